@@ -1,0 +1,64 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/constants.h"
+
+namespace zorva {
+namespace {
+
+void load_polish_translations(QCoreApplication& app) {
+    // Tests build many programs in one process; the translator goes in once.
+    static const char* const loaded_flag = "zorva_translations_loaded";
+    if (app.property(loaded_flag).toBool()) {
+        return;
+    }
+    app.setProperty(loaded_flag, true);
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+void substitute_if_missing(const QString& family, const QStringList& look_alikes) {
+    if (QFontDatabase::hasFamily(family)) {
+        return;
+    }
+    QFont::insertSubstitutions(family, look_alikes);
+}
+
+}  // namespace
+
+void install_font_substitutes() {
+    substitute_if_missing(QStringLiteral("Segoe UI"),
+                          {QStringLiteral("DejaVu Sans")});
+    substitute_if_missing(QStringLiteral("Courier New"),
+                          {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+}
+
+std::unique_ptr<QApplication> ensure_application() {
+    std::unique_ptr<QApplication> created;
+    if (QApplication::instance() == nullptr) {
+        // The program takes no command-line arguments; Qt still wants a name.
+        static int argc = 1;
+        static char name[] = "zorva";
+        static char* argv[] = {name, nullptr};
+        created = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setApplicationName(QStringLiteral("ZORVA"));
+    QApplication::setApplicationVersion(CURRENT_VERSION);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    load_polish_translations(*QCoreApplication::instance());
+    install_font_substitutes();
+    return created;
+}
+
+}  // namespace zorva

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace zorva {
+
+// Creates the Qt application object unless one exists (tests make their own),
+// loads the Polish translations of Qt's standard dialogs and maps missing
+// Windows font families to installed look-alikes. Returns the object it
+// created, or null when it found one.
+std::unique_ptr<QApplication> ensure_application();
+
+// Registers substitutes for "Segoe UI" and "Courier New" where those families
+// are not installed, so the fixed-size window keeps its layout.
+void install_font_substitutes();
+
+}  // namespace zorva

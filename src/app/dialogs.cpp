@@ -1,0 +1,72 @@
+#include "app/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace zorva {
+namespace {
+
+QMessageBox::Icon icon_for(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogs final : public Dialogs {
+public:
+    void show_message(QWidget* parent, MessageKind kind, const QString& title,
+                      const QString& text) override {
+        QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
+        // Messages carry server texts and error descriptions: never rich text.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
+    QString ask_save_file_name(const SaveFileRequest& request) override {
+        QFileDialog dialog(request.parent, request.title);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(request.name_filters);
+        dialog.setDefaultSuffix(request.default_suffix);
+        dialog.selectFile(request.initial_name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+Dialogs*& replacement_dialogs() {
+    static Dialogs* replacement = nullptr;
+    return replacement;
+}
+
+}  // namespace
+
+Dialogs& dialogs() {
+    static QtDialogs real;
+    Dialogs* replacement = replacement_dialogs();
+    return replacement != nullptr ? *replacement : real;
+}
+
+void set_dialogs(Dialogs* replacement) { replacement_dialogs() = replacement; }
+
+void show_info(QWidget* parent, const QString& title, const QString& text) {
+    dialogs().show_message(parent, MessageKind::Information, title, text);
+}
+
+void show_warning(QWidget* parent, const QString& title, const QString& text) {
+    dialogs().show_message(parent, MessageKind::Warning, title, text);
+}
+
+void show_error(QWidget* parent, const QString& title, const QString& text) {
+    dialogs().show_message(parent, MessageKind::Error, title, text);
+}
+
+}  // namespace zorva

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace zorva {
+
+enum class MessageKind { Information, Warning, Error };
+
+struct SaveFileRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString initial_name;
+    QStringList name_filters;  // e.g. "PDF (*.pdf)"
+    QString default_suffix;    // without the dot
+};
+
+// Every modal message box and save dialog of the program goes through here,
+// so tests can answer them and read what the user would have seen.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Returns when the user has dismissed the box.
+    virtual void show_message(QWidget* parent, MessageKind kind, const QString& title,
+                              const QString& text) = 0;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString ask_save_file_name(const SaveFileRequest& request) = 0;
+};
+
+Dialogs& dialogs();
+// Replaces the real dialogs; null puts them back. The caller keeps ownership.
+void set_dialogs(Dialogs* replacement);
+
+void show_info(QWidget* parent, const QString& title, const QString& text);
+void show_warning(QWidget* parent, const QString& title, const QString& text);
+void show_error(QWidget* parent, const QString& title, const QString& text);
+
+}  // namespace zorva

@@ -1,0 +1,69 @@
+#include "app/styles.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyleFactory>
+
+#include "app/constants.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kHorizontalPadding = 20;
+constexpr int kBorder = 1;
+
+const char* const kDropDownLook = R"(
+QComboBox {
+    background: #fff;
+    color: #000;
+    padding: 5px;
+    border: 1px solid #9e9a91;
+    border-radius: 0px;
+}
+QComboBox::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: center right;
+    width: 12px;
+    border: none;
+    background: #fff;
+}
+QComboBox::down-arrow {
+    width: 12px;
+    height: 12px;
+}
+)";
+
+}  // namespace
+
+void apply_theme(QWidget* main_window) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    main_window->setStyleSheet(QString::fromLatin1(kDropDownLook));
+}
+
+void style_action_button(QPushButton* button, int vertical_padding, int width_chars) {
+    const QString disabled_text =
+        QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText).name();
+    button->setFont(FONT());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #fff; color: #000;"
+                                         " border: %1px solid #a0a0a0; padding: %2px %3px; }"
+                                         "QPushButton:focus { border-color: palette(highlight); }"
+                                         "QPushButton:hover { background: #cce6ff; color: #000; }"
+                                         "QPushButton:disabled { color: %4; }")
+                              .arg(kBorder)
+                              .arg(vertical_padding)
+                              .arg(kHorizontalPadding)
+                              .arg(disabled_text));
+    if (width_chars > 0) {
+        const QFontMetrics metrics(button->font());
+        const int text_width = metrics.averageCharWidth() * width_chars;
+        button->setFixedWidth(text_width + 2 * (kHorizontalPadding + kBorder));
+    }
+}
+
+}  // namespace zorva

@@ -1,0 +1,55 @@
+#include "app/window_placement.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace zorva {
+namespace {
+
+int floor_half(int value) {
+    // Division that rounds toward minus infinity, also for negative values.
+    return static_cast<int>(std::floor(value / 2.0));
+}
+
+void complete_layout(QWidget* widget) {
+    widget->ensurePolished();
+    if (widget->layout() != nullptr) {
+        widget->layout()->activate();
+    }
+    if (!widget->testAttribute(Qt::WA_Resized)) {
+        widget->adjustSize();
+    }
+}
+
+}  // namespace
+
+QPoint centred_position_truncated(QSize screen, QSize window) {
+    const double x = screen.width() / 2.0 - window.width() / 2.0;
+    const double y = screen.height() / 2.0 - window.height() / 2.0;
+    return {static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y))};
+}
+
+QPoint centred_position_over(const QRect& parent, QSize window) {
+    return {parent.x() + floor_half(parent.width()) - floor_half(window.width()),
+            parent.y() + floor_half(parent.height()) - floor_half(window.height())};
+}
+
+QSize screen_size() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->size() : QSize();
+}
+
+void center_window(QWidget* win, QWidget* parent) {
+    complete_layout(win);
+    QRect over(QPoint(0, 0), screen_size());
+    if (parent != nullptr) {
+        complete_layout(parent);
+        over = parent->geometry();
+    }
+    win->move(centred_position_over(over, win->size()));
+}
+
+}  // namespace zorva

@@ -1,0 +1,48 @@
+#include "net/settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace zorva {
+namespace {
+
+QString from_environment(const char* name) {
+    return qEnvironmentVariable(name).trimmed();
+}
+
+QString pick(const char* env_name, const QSettings& file, const QString& key,
+             const QString& fallback) {
+    QString value = from_environment(env_name);
+    if (value.isEmpty()) {
+        value = file.value(key).toString().trimmed();
+    }
+    return value.isEmpty() ? fallback : value;
+}
+
+QString without_trailing_slashes(QString url) {
+    while (url.endsWith(QLatin1Char('/'))) {
+        url.chop(1);
+    }
+    return url;
+}
+
+}  // namespace
+
+QString settings_file_path() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("zorva/zorva.ini"));
+}
+
+Settings load_settings() {
+    const QSettings file(settings_file_path(), QSettings::IniFormat);
+    Settings settings;
+    settings.api_key = pick("ZORVA_API_KEY", file, QStringLiteral("API_KEY"), {});
+    settings.api_host = pick("ZORVA_API_HOST", file, QStringLiteral("API_HOST"), DEFAULT_API_HOST);
+    settings.site_url = without_trailing_slashes(
+        pick("ZORVA_SITE_URL", file, QStringLiteral("SITE_URL"), DEFAULT_SITE_URL));
+    settings.ca_file = pick("ZORVA_CA_FILE", file, QStringLiteral("CA_FILE"), {});
+    return settings;
+}
+
+}  // namespace zorva

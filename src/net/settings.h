@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace zorva {
+
+inline const QString DEFAULT_API_HOST = QStringLiteral("meteostat.p.rapidapi.com");
+inline const QString DEFAULT_SITE_URL = QStringLiteral("https://zorva.pl");
+
+// What the program is told at start-up. The API key is a secret: nothing may
+// print, log or show it.
+struct Settings {
+    QString api_key;
+    QString api_host = DEFAULT_API_HOST;
+    QString site_url = DEFAULT_SITE_URL;  // scheme and host, no trailing slash
+    QString ca_file;                      // extra trusted certificates (PEM), optional
+};
+
+// The file read for settings not given in the environment:
+// $XDG_CONFIG_HOME/zorva/zorva.ini (by default ~/.config/zorva/zorva.ini).
+QString settings_file_path();
+
+// Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL and ZORVA_CA_FILE from
+// the environment, then the keys API_KEY, API_HOST, SITE_URL and CA_FILE from
+// the settings file for anything the environment leaves unset. The file is
+// only read, never written.
+Settings load_settings();
+
+}  // namespace zorva

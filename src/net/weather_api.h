@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "net/settings.h"
+#include "net/timeout_session.h"
+
+namespace zorva {
+
+constexpr double kProbeTimeout = 5;
+constexpr double kDayQueryTimeout = 20;
+constexpr double kRangeQueryTimeout = 30;
+
+// "https://{API_HOST}/point/daily"
+QString api_url(const QString& api_host);
+// "X-RapidAPI-Key" then "X-RapidAPI-Host".
+HeaderList api_headers(const Settings& settings);
+
+// lat, lon, start, end, units=metric: the parameters of both weather queries.
+QueryParams daily_query_params(double lat, double lon, QDate start, QDate end);
+
+// HEAD to the API host's root, 5 s, redirects not followed: any answer,
+// whatever its status, is returned.
+HttpResponse probe_connection(TimeoutSession& session, const QString& api_host);
+
+// One day for one place, 20 s; the caller judges the status itself.
+HttpResponse day_query(TimeoutSession& session, const QString& api_host, double lat, double lon,
+                       QDate day);
+
+// The daily records from `first` to `last`, 30 s. Error statuses and bodies
+// that are not JSON are RequestFailures; a body that is not a JSON object or
+// whose "data" is not an array is another failure. No "data", or "data"
+// null, gives no records.
+std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& api_host,
+                                        double lat, double lon, QDate first, QDate last);
+
+}  // namespace zorva

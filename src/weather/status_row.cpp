@@ -1,0 +1,89 @@
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include "app/constants.h"
+#include "app/hover_watcher.h"
+#include "app/label_style.h"
+#include "app/stacking.h"
+#include "app/zorva_app.h"
+#include "net/weather_api.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kIconGap = 5;
+constexpr int kTooltipOffset = 10;
+
+QWidget* make_tooltip_window(QWidget* owner) {
+    auto* window = new QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* hint = make_label(QStringLiteral("Sprawdź swoje połączenie internetowe"),
+                              make_font(QStringLiteral("Segoe UI"), 10));
+    hint->setStyleSheet(QStringLiteral(
+        "QLabel { background: #ffffe0; color: #000; border: 1px solid #000; padding: 2px 5px; }"));
+    layout->addWidget(hint);
+    window->adjustSize();
+    window->hide();
+    return window;
+}
+
+}  // namespace
+
+void ZorvaApp::build_status_row() {
+    frame_status = new QWidget;
+    auto* row = new QHBoxLayout(frame_status);
+    row->setContentsMargins(0, 0, 0, 0);
+    // Spacing only counts between shown widgets: the gap goes with the icon.
+    row->setSpacing(kIconGap);
+    stack(view_column, frame_status, Placement{});
+
+    label_polaczenie = make_label(QString(), FONT_BOLD());
+    row->addWidget(label_polaczenie);
+
+    // A text (not colour emoji) glyph, so the mark takes the label's blue.
+    QFont icon_font = FONT_BOLD();
+    icon_font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"),
+                           QStringLiteral("Symbola")});
+    pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
+    pomoc_ikona->setCursor(Qt::WhatsThisCursor);
+    row->addWidget(pomoc_ikona);
+    pomoc_ikona->hide();
+
+    tooltip_window = make_tooltip_window(root);
+    new HoverWatcher(
+        pomoc_ikona, [this](QPoint pointer) { show_tooltip_at(pointer); },
+        [this] { tooltip_window->hide(); });
+}
+
+void ZorvaApp::show_tooltip_at(QPoint pointer) {
+    tooltip_window->move(pointer + QPoint(kTooltipOffset, kTooltipOffset));
+    tooltip_window->show();
+}
+
+void ZorvaApp::set_status(const QString& text, const char* colour) {
+    label_polaczenie->setText(text);
+    set_text_colour(label_polaczenie, QColor(QLatin1String(colour)));
+}
+
+void ZorvaApp::sprawdz_polaczenie() {
+    try {
+        const HttpResponse answer = probe_connection(*http_meteostat, settings.api_host);
+        if (answer.status < 500) {
+            set_status(QStringLiteral("Połączenie z Meteostat OK"), "green");
+            pomoc_ikona->hide();
+        } else {
+            set_status(QStringLiteral("Błąd serwera Meteostat"), "red");
+            pomoc_ikona->show();
+        }
+    } catch (...) {
+        // Whatever kept the probe from an answer, the user learns only that
+        // the service cannot be reached.
+        set_status(QStringLiteral("Brak połączenia z Meteostat"), "red");
+        pomoc_ikona->show();
+    }
+}
+
+}  // namespace zorva

@@ -1,0 +1,149 @@
+#include <QTest>
+
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "net/request_failure.h"
+#include "net/weather_api.h"
+#include "scripted_dialogs.h"
+#include "selection/coordinate_text.h"
+#include "test_server.h"
+
+using namespace zorva;
+using testworld::Reply;
+
+namespace {
+const QString kKey = QStringLiteral("abcdefghij0123456789abcdefghij0123456789abcdefghij");
+}
+
+class WeatherApiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void coordinates_are_shortest_text_with_a_fraction_data();
+    void coordinates_are_shortest_text_with_a_fraction();
+    void only_the_weather_session_sends_api_headers();
+    void day_query_sends_one_day_and_reports_any_status();
+    void range_query_results_data();
+    void range_query_results();
+
+private:
+    testworld::TestServer server_;
+    std::unique_ptr<testworld::Environment> env_;
+    std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
+    std::unique_ptr<ZorvaApp> app_;
+};
+
+void WeatherApiTest::initTestCase() { QVERIFY(server_.start()); }
+
+void WeatherApiTest::init() {
+    server_.clear_script();
+    env_ = std::make_unique<testworld::Environment>();
+    env_->set("ZORVA_API_KEY", kKey);
+    env_->set("ZORVA_API_HOST", QString::fromStdString(server_.host()));
+    env_->set("ZORVA_CA_FILE", QString::fromStdString(testworld::shared_test_certificate().ca_path));
+    dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
+    app_ = testworld::start_program();
+    QVERIFY(app_);
+    server_.clear_requests();
+}
+
+void WeatherApiTest::cleanup() {
+    app_.reset();
+    dialogs_.reset();
+    env_.reset();
+}
+
+void WeatherApiTest::coordinates_are_shortest_text_with_a_fraction_data() {
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("four decimals") << 21.0998 << "21.0998";
+    QTest::newRow("whole number") << 21.0 << "21.0";
+    QTest::newRow("one decimal") << 52.8 << "52.8";
+    QTest::newRow("three decimals") << 53.033 << "53.033";
+    QTest::newRow("two decimals") << 21.05 << "21.05";
+    QTest::newRow("negative") << -0.5 << "-0.5";
+    QTest::newRow("tiny") << 0.0001 << "0.0001";
+}
+
+void WeatherApiTest::coordinates_are_shortest_text_with_a_fraction() {
+    QFETCH(double, degrees);
+    QFETCH(QString, text);
+    QCOMPARE(coordinate_text(degrees), text);
+}
+
+void WeatherApiTest::only_the_weather_session_sends_api_headers() {
+    server_.script("GET", "/app/version.json", Reply::ok("{}"));
+    app_->http->get(QString::fromStdString(server_.url("/app/version.json")));
+    app_->http_meteostat->get(QString::fromStdString(server_.url("/app/version.json")));
+
+    const auto requests = server_.requests();
+    QCOMPARE(requests.size(), size_t(2));
+    QVERIFY(!requests[0].has_header("X-RapidAPI-Key"));
+    QVERIFY(!requests[0].has_header("X-RapidAPI-Host"));
+    QCOMPARE(requests[1].header("X-RapidAPI-Key"), kKey.toStdString());
+    QCOMPARE(requests[1].header("X-RapidAPI-Host"), server_.host());
+
+    const HeaderList& headers = app_->http_meteostat->default_headers();
+    QCOMPARE(headers.size(), 2);
+    QCOMPARE(headers[0].first, QByteArray("X-RapidAPI-Key"));
+    QCOMPARE(headers[1].first, QByteArray("X-RapidAPI-Host"));
+    QVERIFY(app_->http->default_headers().isEmpty());
+}
+
+void WeatherApiTest::day_query_sends_one_day_and_reports_any_status() {
+    server_.script("GET", "/point/daily", Reply::with_status(429));
+    const HttpResponse answer =
+        day_query(*app_->http_meteostat, app_->settings.api_host, 52.8, 21.0, QDate(2021, 3, 5));
+    QCOMPARE(answer.status, 429);
+
+    const auto request = server_.requests().at(0);
+    QCOMPARE(request.method, std::string("GET"));
+    QCOMPARE(request.path, std::string("/point/daily"));
+    QCOMPARE(request.query,
+             std::string("lat=52.8&lon=21.0&start=2021-03-05&end=2021-03-05&units=metric"));
+}
+
+void WeatherApiTest::range_query_results_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("records");    // -1: a request failure, -2: another failure
+    QTest::newRow("two records") << 200 << QByteArray(R"({"data":[{"tmin":1},{"tmin":2.0}]})") << 2;
+    QTest::newRow("no data member") << 200 << QByteArray(R"({"meta":{}})") << 0;
+    QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << 0;
+    QTest::newRow("error status") << 500 << QByteArray(R"({"data":[{}]})") << -1;
+    QTest::newRow("not json") << 200 << QByteArray("<html>") << -1;
+    QTest::newRow("json array") << 200 << QByteArray("[1,2]") << -2;
+    QTest::newRow("data not a list") << 200 << QByteArray(R"({"data":7})") << -2;
+}
+
+void WeatherApiTest::range_query_results() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, records);
+    server_.script("GET", "/point/daily", Reply{status, {}, body.toStdString()});
+    const auto run = [this] {
+        return range_query(*app_->http_meteostat, app_->settings.api_host, 52.8661, 21.0998,
+                           QDate(2024, 2, 1), QDate(2024, 2, 29));
+    };
+    if (records >= 0) {
+        QCOMPARE(static_cast<int>(run().size()), records);
+    } else if (records == -1) {
+        QVERIFY_THROWS_EXCEPTION(RequestFailure, run());
+    } else {
+        try {
+            run();
+            QFAIL("expected a failure");
+        } catch (const RequestFailure&) {
+            QFAIL("a body of the wrong shape is not a request failure");
+        } catch (const std::exception&) {
+        }
+    }
+    QCOMPARE(server_.requests().back().query,
+             std::string("lat=52.8661&lon=21.0998&start=2024-02-01&end=2024-02-29&units=metric"));
+}
+
+QTEST_MAIN(WeatherApiTest)
+#include "test_weather_api.moc"

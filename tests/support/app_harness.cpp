@@ -1,0 +1,64 @@
+#include "app_harness.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include "app/resource_paths.h"
+
+namespace testworld {
+
+Environment::Environment() {
+    for (const char* name : {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE"}) {
+        unset(name);
+    }
+    set("XDG_CONFIG_HOME", config_home_.path());
+    zorva::set_base_path_for_tests(source_resources());
+}
+
+Environment::~Environment() {
+    for (const auto& [name, value] : saved_) {
+        if (value) {
+            qputenv(name.constData(), *value);
+        } else {
+            qunsetenv(name.constData());
+        }
+    }
+}
+
+void Environment::remember(const char* name) {
+    const QByteArray key(name);
+    if (saved_.count(key) == 0) {
+        saved_[key] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+}
+
+void Environment::set(const char* name, const QString& value) {
+    remember(name);
+    qputenv(name, value.toUtf8());
+}
+
+void Environment::unset(const char* name) {
+    remember(name);
+    qunsetenv(name);
+}
+
+QString source_resources() { return QStringLiteral(ZORVA_SOURCE_RESOURCES); }
+
+std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms) {
+    auto app = std::make_unique<zorva::ZorvaApp>();
+    zorva::ZorvaApp* raw = app.get();
+    if (!QTest::qWaitFor([raw] { return raw->splash == nullptr; }, timeout_ms)) {
+        return nullptr;
+    }
+    return app;
+}
+
+QString closed_host() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("localhost:%1").arg(port);
+}
+
+}  // namespace testworld

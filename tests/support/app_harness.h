@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/zorva_app.h"
+
+namespace testworld {
+
+// Gives the program under test a private settings folder and its own
+// settings through the environment, and puts everything back afterwards.
+class Environment {
+public:
+    Environment();
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    void set(const char* name, const QString& value);
+    void unset(const char* name);
+    QString config_home() const { return config_home_.path(); }
+
+private:
+    void remember(const char* name);
+
+    QTemporaryDir config_home_;
+    std::map<QByteArray, std::optional<QByteArray>> saved_;
+};
+
+// The resource folder of the source tree (icon, logos, fonts).
+QString source_resources();
+
+// Builds the program and waits until its start-up sequence has run (the
+// splash is gone). Returns null if it did not finish within `timeout_ms`.
+std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms = 30000);
+
+// "localhost:PORT" for a loopback port on which nothing listens.
+QString closed_host();
+
+}  // namespace testworld

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/dialogs.h"
+
+namespace testworld {
+
+// Stands in for the program's message boxes and save dialogs: records what
+// the user would have seen and answers save dialogs from a script (an empty
+// answer, or none left, means the user cancelled).
+class ScriptedDialogs final : public zorva::Dialogs {
+public:
+    struct Message {
+        zorva::MessageKind kind;
+        QString title;
+        QString text;
+        QPointer<QWidget> parent;
+    };
+
+    ScriptedDialogs() { zorva::set_dialogs(this); }
+    ~ScriptedDialogs() override { zorva::set_dialogs(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void show_message(QWidget* parent, zorva::MessageKind kind, const QString& title,
+                      const QString& text) override {
+        messages.append({kind, title, text, parent});
+    }
+
+    QString ask_save_file_name(const zorva::SaveFileRequest& request) override {
+        save_requests.append(request);
+        return next_file_names.isEmpty() ? QString() : next_file_names.takeFirst();
+    }
+
+    QList<Message> messages;
+    QList<zorva::SaveFileRequest> save_requests;
+    QStringList next_file_names;
+};
+
+}  // namespace testworld
