@@ -21,6 +21,7 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "selection/clock.h"
 
 namespace zorva {
 namespace {
@@ -63,7 +64,8 @@ QString failure_text(std::exception_ptr failure) {
 
 }  // namespace
 
-ZorvaApp::ZorvaApp() : owned_application(ensure_application()), settings(load_settings()) {
+ZorvaApp::ZorvaApp()
+    : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
     main_window_ = std::make_unique<QMainWindow>();
     root = main_window_.get();
     root->hide();
@@ -159,10 +161,12 @@ void ZorvaApp::build_logo() {
 }
 
 void ZorvaApp::init_app() {
-    init_styles();             // 1
-    build_logo();              // 2
-    build_status_row();        // 4
-    sprawdz_polaczenie();      // 11
+    init_styles();           // 1
+    build_logo();            // 2
+    build_weather_form();    // 3
+    build_status_row();      // 4
+    build_weather_values();  // 5
+    sprawdz_polaczenie();    // 11
 }
 
 void ZorvaApp::start_app() {

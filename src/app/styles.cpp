@@ -8,6 +8,9 @@
 
 #include "app/constants.h"
 
+// Resources compiled into a static library are registered by hand.
+static void register_ui_resources() { Q_INIT_RESOURCE(ui); }
+
 namespace zorva {
 namespace {
 
@@ -30,6 +33,7 @@ QComboBox::drop-down {
     background: #fff;
 }
 QComboBox::down-arrow {
+    image: url(:/zorva/arrow-down.png);
     width: 12px;
     height: 12px;
 }
@@ -38,6 +42,7 @@ QComboBox::down-arrow {
 }  // namespace
 
 void apply_theme(QWidget* main_window) {
+    register_ui_resources();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }

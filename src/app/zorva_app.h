@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "net/settings.h"
@@ -12,12 +17,14 @@
 class QApplication;
 class QLabel;
 class QMainWindow;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
 namespace zorva {
 
 class BusyBar;
+class ReadOnlyCombo;
 
 // The program: its main window and every widget in it, the two HTTP
 // sessions and one method per user action. Members are public so that tests
@@ -32,7 +39,17 @@ public:
     void init_styles();
     std::pair<QWidget*, BusyBar*> show_splash();
     void finish_splash_and_show_main();
+    void set_placeholders();
+    void set_active_colors();
+    // Builds a date selection row at the end of `parent`'s column and
+    // returns the row and its day, month and year lists.
+    std::tuple<QWidget*, ReadOnlyCombo*, ReadOnlyCombo*, ReadOnlyCombo*> _make_date_row(
+        QWidget* parent, const QString& label_text,
+        const std::optional<QDate>& default_date = std::nullopt, int padx_left = 20,
+        std::pair<int, int> pady = {0, 6}, int label_padx = 0);
     void sprawdz_polaczenie();
+    void pobierz_dane();
+    void update_days_pogoda();
     void init_app();
     void start_app();
     // Runs the event loop until the main window is closed.
@@ -42,6 +59,8 @@ public:
     // that it outlives every widget.
     std::unique_ptr<QApplication> owned_application;
 
+    // The moment the program started; it gives today's date for the whole run.
+    const QDateTime TERAZ;
     Settings settings;
     QMainWindow* root = nullptr;
     int window_width = 420;
@@ -58,6 +77,17 @@ public:
     QPixmap logo_img;
     QLabel* label_logo = nullptr;
 
+    QLabel* label_tytul = nullptr;
+    QWidget* frame_form = nullptr;
+    ReadOnlyCombo* combo_miasto = nullptr;
+    ReadOnlyCombo* combo_dzien = nullptr;
+    ReadOnlyCombo* combo_miesiac = nullptr;
+    ReadOnlyCombo* combo_rok = nullptr;
+    QLabel* loading_label = nullptr;
+    QWidget* frame_temp = nullptr;
+    std::map<QString, QLabel*> labels_temp;  // by value key: "tmin", "tmax", ...
+    QPushButton* btn_sprawdz = nullptr;
+
     QWidget* frame_status = nullptr;
     QLabel* label_polaczenie = nullptr;
     QLabel* pomoc_ikona = nullptr;
@@ -70,7 +100,10 @@ public:
 
 private:
     void build_logo();
+    void build_weather_form();
     void build_status_row();
+    void build_weather_values();
+    void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_tooltip_at(QPoint pointer);
     void set_status(const QString& text, const char* colour);
 

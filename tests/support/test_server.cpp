@@ -3,13 +3,13 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
-#include <strings.h>
 
 namespace testworld {
 namespace {
@@ -18,353 +18,374 @@ namespace {
 constexpr std::size_t kWorkerThreads = 32;
 constexpr time_t kKeepAliveSeconds = 10;
 
-bool same_name(const std::string &a, const std::string &b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
+bool same_name(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::string gzip_compress(const std::string &data) {
-  z_stream stream{};
-  // 15 + 16 selects the gzip wrapper instead of a raw zlib stream.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
-    throw std::runtime_error("deflateInit2 failed");
-  }
-  std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef *>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate failed");
-  return out;
+std::string gzip_compress(const std::string& data) {
+    z_stream stream{};
+    // 15 + 16 selects the gzip wrapper instead of a raw zlib stream.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("deflate failed");
+    return out;
 }
 
 // httplib stores the peer and local socket addresses among the request headers.
-bool is_pseudo_header(const std::string &name) {
-  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
-         name == "LOCAL_PORT";
+bool is_pseudo_header(const std::string& name) {
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+           name == "LOCAL_PORT";
 }
 
-int socket_of(const httplib::Request &request) {
-  return request.ssl != nullptr ? SSL_get_fd(request.ssl) : -1;
+int socket_of(const httplib::Request& request) {
+    return request.ssl != nullptr ? SSL_get_fd(request.ssl) : -1;
 }
 
 // Closing the socket under httplib makes its own reply fail, so the client gets nothing at all.
-void hang_up(const httplib::Request &request) {
-  if (const int fd = socket_of(request); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+void hang_up(const httplib::Request& request) {
+    if (const int fd = socket_of(request); fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
-int port_of(const sockaddr_storage &address) {
-  if (address.ss_family == AF_INET) {
-    return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
-  }
-  if (address.ss_family == AF_INET6) {
-    return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
-  }
-  return -1;
+int port_of(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    return -1;
 }
 
 // The descriptor may have been closed and reused since it was recorded; this only matches a
 // socket that is still the same connection to the server.
 bool is_connection(int fd, int server_port, int client_port) {
-  sockaddr_storage local{};
-  sockaddr_storage remote{};
-  socklen_t local_size = sizeof local;
-  socklen_t remote_size = sizeof remote;
-  return getsockname(fd, reinterpret_cast<sockaddr *>(&local), &local_size) == 0 &&
-         getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &remote_size) == 0 &&
-         port_of(local) == server_port && port_of(remote) == client_port;
+    sockaddr_storage local{};
+    sockaddr_storage remote{};
+    socklen_t local_size = sizeof local;
+    socklen_t remote_size = sizeof remote;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) == 0 &&
+           getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remote_size) == 0 &&
+           port_of(local) == server_port && port_of(remote) == client_port;
 }
 
-std::string key_of(const std::string &method, const std::string &path) {
-  return method + ' ' + path;
+std::string key_of(const std::string& method, const std::string& path) {
+    return method + ' ' + path;
 }
 
 }  // namespace
 
+Reply::Reply(int status, HeaderList headers, std::string body)
+    : status(status), headers(std::move(headers)), body(std::move(body)) {}
+
 Reply Reply::with_status(int status) {
-  Reply reply;
-  reply.status = status;
-  return reply;
+    return Reply(status);
 }
 
-Reply Reply::ok(std::string body, const std::string &content_type) {
-  Reply reply;
-  reply.body = std::move(body);
-  reply.headers.emplace_back("Content-Type", content_type);
-  return reply;
+Reply Reply::ok(std::string body, const std::string& content_type) {
+    Reply reply;
+    reply.body = std::move(body);
+    reply.headers.emplace_back("Content-Type", content_type);
+    return reply;
 }
 
-Reply Reply::redirect(int status, const std::string &location) {
-  return with_status(status).header("Location", location);
+Reply Reply::redirect(int status, const std::string& location) {
+    return with_status(status).header("Location", location);
 }
 
 Reply Reply::silence() {
-  Reply reply;
-  reply.silent = true;
-  return reply;
+    Reply reply;
+    reply.silent = true;
+    return reply;
 }
 
-Reply &Reply::header(std::string name, std::string value) {
-  headers.emplace_back(std::move(name), std::move(value));
-  return *this;
+Reply& Reply::header(std::string name, std::string value) {
+    headers.emplace_back(std::move(name), std::move(value));
+    return *this;
 }
 
-Reply &Reply::gzip() {
-  body = gzip_compress(body);
-  return header("Content-Encoding", "gzip");
+Reply& Reply::gzip() {
+    body = gzip_compress(body);
+    return header("Content-Encoding", "gzip");
 }
 
-Reply &Reply::delayed(std::chrono::milliseconds delay_before_answer) {
-  delay = delay_before_answer;
-  return *this;
+Reply& Reply::delayed(std::chrono::milliseconds delay_before_answer) {
+    delay = delay_before_answer;
+    return *this;
 }
 
-Reply &Reply::trickle(std::size_t bytes, std::chrono::milliseconds pause) {
-  trickle_bytes = bytes;
-  trickle_pause = pause;
-  return *this;
+Reply& Reply::trickle(std::size_t bytes, std::chrono::milliseconds pause) {
+    trickle_bytes = bytes;
+    trickle_pause = pause;
+    return *this;
 }
 
-Reply &Reply::cut(std::size_t after_bytes) {
-  cut_after = after_bytes;
-  return *this;
+Reply& Reply::cut(std::size_t after_bytes) {
+    cut_after = after_bytes;
+    return *this;
 }
 
-std::string RecordedRequest::header(const std::string &name) const {
-  for (const auto &[key, value] : headers) {
-    if (same_name(key, name)) return value;
-  }
-  return {};
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (same_name(key, name))
+            return value;
+    }
+    return {};
 }
 
-bool RecordedRequest::has_header(const std::string &name) const {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto &entry) { return same_name(entry.first, name); });
+bool RecordedRequest::has_header(const std::string& name) const {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& entry) { return same_name(entry.first, name); });
 }
 
 TestServer::TestServer(TestCertificate certificate) : certificate_(std::move(certificate)) {}
 
-TestServer::~TestServer() { stop(); }
+TestServer::~TestServer() {
+    stop();
+}
 
 bool TestServer::start() {
-  if (server_) return false;
-  auto server = std::make_unique<httplib::SSLServer>(certificate_.cert_path.c_str(),
-                                                     certificate_.key_path.c_str());
-  if (!server->is_valid()) return false;
+    if (server_)
+        return false;
+    auto server = std::make_unique<httplib::SSLServer>(certificate_.cert_path.c_str(),
+                                                       certificate_.key_path.c_str());
+    if (!server->is_valid())
+        return false;
 
-  server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  server->set_keep_alive_timeout(kKeepAliveSeconds);
-  // The library default of 5 would open a new connection every fifth request.
-  server->set_keep_alive_max_count(1000);
-  server->set_tcp_nodelay(true);  // otherwise Nagle merges trickled pieces
+    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server->set_keep_alive_timeout(kKeepAliveSeconds);
+    // The library default of 5 would open a new connection every fifth request.
+    server->set_keep_alive_max_count(1000);
+    server->set_tcp_nodelay(true);  // otherwise Nagle merges trickled pieces
 
-  const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
-    handle(request, response);
-  };
-  // GET's handlers also receive HEAD requests.
-  server->Get(".*", handler);
-  server->Post(".*", handler);
-  server->Put(".*", handler);
-  server->Patch(".*", handler);
-  server->Delete(".*", handler);
-  server->Options(".*", handler);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    // GET's handlers also receive HEAD requests.
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Patch(".*", handler);
+    server->Delete(".*", handler);
+    server->Options(".*", handler);
 
-  port_ = server->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) return false;
+    port_ = server->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        return false;
 
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = false;
-  }
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  httplib::SSLServer *raw = server.get();
-  server_ = std::move(server);
-  thread_ = std::thread([raw, finished] {
-    raw->listen_after_bind();
-    *finished = true;
-  });
-  // stop() is a no-op until the accept loop runs, so a fast stop() must not slip in before it.
-  while (!raw->is_running() && !*finished) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return raw->is_running();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    httplib::SSLServer* raw = server.get();
+    server_ = std::move(server);
+    thread_ = std::thread([raw, finished] {
+        raw->listen_after_bind();
+        *finished = true;
+    });
+    // stop() is a no-op until the accept loop runs, so a fast stop() must not slip in before it.
+    while (!raw->is_running() && !*finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return raw->is_running();
 }
 
 void TestServer::stop() {
-  if (!server_) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  stopping_changed_.notify_all();
-  server_->stop();
+    if (!server_)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    stopping_changed_.notify_all();
+    server_->stop();
 
-  // A worker holding an idle kept-alive connection only notices the stop after the keep-alive
-  // timeout, and the accept thread waits for every worker. Shutting the sockets down ends that
-  // wait at once.
-  std::map<int, int> sockets;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sockets.swap(sockets_);
-  }
-  for (const auto &[fd, client_port] : sockets) {
-    if (is_connection(fd, port_, client_port)) ::shutdown(fd, SHUT_RDWR);
-  }
+    // A worker holding an idle kept-alive connection only notices the stop after the keep-alive
+    // timeout, and the accept thread waits for every worker. Shutting the sockets down ends that
+    // wait at once.
+    std::map<int, int> sockets;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sockets.swap(sockets_);
+    }
+    for (const auto& [fd, client_port] : sockets) {
+        if (is_connection(fd, port_, client_port))
+            ::shutdown(fd, SHUT_RDWR);
+    }
 
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
+    if (thread_.joinable())
+        thread_.join();
+    server_.reset();
 }
 
-std::string TestServer::host() const { return "localhost:" + std::to_string(port_); }
-
-std::string TestServer::base_url() const { return "https://" + host(); }
-
-std::string TestServer::url(const std::string &path) const { return base_url() + path; }
-
-void TestServer::script(const std::string &method, const std::string &path, Reply reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  replies_[key_of(method, path)] = std::move(reply);
+std::string TestServer::host() const {
+    return "localhost:" + std::to_string(port_);
 }
 
-void TestServer::script_once(const std::string &method, const std::string &path, Reply reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  queued_replies_[key_of(method, path)].push_back(std::move(reply));
+std::string TestServer::base_url() const {
+    return "https://" + host();
+}
+
+std::string TestServer::url(const std::string& path) const {
+    return base_url() + path;
+}
+
+void TestServer::script(const std::string& method, const std::string& path, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[key_of(method, path)] = std::move(reply);
+}
+
+void TestServer::script_once(const std::string& method, const std::string& path, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queued_replies_[key_of(method, path)].push_back(std::move(reply));
 }
 
 void TestServer::set_fallback(Reply reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  fallback_ = std::move(reply);
+    std::lock_guard<std::mutex> lock(mutex_);
+    fallback_ = std::move(reply);
 }
 
 void TestServer::clear_script() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  replies_.clear();
-  queued_replies_.clear();
-  fallback_ = Reply::with_status(404);
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_.clear();
+    queued_replies_.clear();
+    fallback_ = Reply::with_status(404);
 }
 
 std::vector<RecordedRequest> TestServer::requests() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
 }
 
 std::size_t TestServer::request_count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_.size();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_.size();
 }
 
 std::size_t TestServer::connection_count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return connections_.size();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_.size();
 }
 
 void TestServer::clear_requests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  requests_.clear();
-  connections_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.clear();
+    connections_.clear();
 }
 
 bool TestServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return request_arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+    std::unique_lock<std::mutex> lock(mutex_);
+    return request_arrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
 // Called with mutex_ held.
-Reply TestServer::next_reply(const std::string &method, const std::string &path) {
-  const std::string key = key_of(method, path);
-  const auto queued = queued_replies_.find(key);
-  if (queued != queued_replies_.end() && !queued->second.empty()) {
-    Reply reply = std::move(queued->second.front());
-    queued->second.pop_front();
-    return reply;
-  }
-  const auto scripted = replies_.find(key);
-  return scripted != replies_.end() ? scripted->second : fallback_;
+Reply TestServer::next_reply(const std::string& method, const std::string& path) {
+    const std::string key = key_of(method, path);
+    const auto queued = queued_replies_.find(key);
+    if (queued != queued_replies_.end() && !queued->second.empty()) {
+        Reply reply = std::move(queued->second.front());
+        queued->second.pop_front();
+        return reply;
+    }
+    const auto scripted = replies_.find(key);
+    return scripted != replies_.end() ? scripted->second : fallback_;
 }
 
 bool TestServer::pause_unless_stopping(std::chrono::milliseconds duration) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return !stopping_changed_.wait_for(lock, duration, [this] { return stopping_; });
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !stopping_changed_.wait_for(lock, duration, [this] { return stopping_; });
 }
 
-void TestServer::handle(const httplib::Request &request, httplib::Response &response) {
-  RecordedRequest recorded;
-  recorded.method = request.method;
-  const std::size_t question = request.target.find('?');
-  recorded.path = request.target.substr(0, question);
-  if (question != std::string::npos) recorded.query = request.target.substr(question + 1);
-  for (const auto &header : request.headers) {
-    if (!is_pseudo_header(header.first)) recorded.headers.push_back(header);
-  }
-  recorded.body = request.body;
-  recorded.remote_addr = request.remote_addr;
-  recorded.remote_port = request.remote_port;
-
-  Reply reply;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    reply = next_reply(recorded.method, recorded.path);
-    connections_.emplace(recorded.remote_addr, recorded.remote_port);
-    sockets_[socket_of(request)] = recorded.remote_port;
-    requests_.push_back(std::move(recorded));
-  }
-  request_arrived_.notify_all();
-
-  if (reply.silent) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopping_changed_.wait(lock, [this] { return stopping_; });
-  }
-  if (reply.silent || !pause_unless_stopping(reply.delay)) {
-    hang_up(request);
-    return;
-  }
-
-  // httplib would answer a Range header with a slice of the body; scripts decide that instead.
-  // The request object itself is not const, only the handler's view of it.
-  const_cast<httplib::Request &>(request).ranges.clear();
-
-  response.status = reply.status;
-  const bool has_body = !reply.body.empty();
-  const bool is_head = request.method == "HEAD";
-  std::string content_type = "application/octet-stream";
-  bool has_length = false;
-  for (const auto &[name, value] : reply.headers) {
-    if (has_body && !is_head && same_name(name, "Content-Type")) {
-      content_type = value;  // set_content_provider() adds it, a second copy would follow
-    } else if (has_body && same_name(name, "Content-Length")) {
-      continue;
-    } else {
-      has_length = has_length || same_name(name, "Content-Length");
-      response.set_header(name, value);
+void TestServer::handle(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    const std::size_t question = request.target.find('?');
+    recorded.path = request.target.substr(0, question);
+    if (question != std::string::npos)
+        recorded.query = request.target.substr(question + 1);
+    for (const auto& header : request.headers) {
+        if (!is_pseudo_header(header.first))
+            recorded.headers.push_back(header);
     }
-  }
-  if (!has_body) return;
+    recorded.body = request.body;
+    recorded.remote_addr = request.remote_addr;
+    recorded.remote_port = request.remote_port;
 
-  if (is_head) {
-    // HEAD never gets a body or a content provider, whatever httplib would make of them.
-    if (!has_length) response.set_header("Content-Length", std::to_string(reply.body.size()));
-    return;
-  }
+    Reply reply;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply = next_reply(recorded.method, recorded.path);
+        connections_.emplace(recorded.remote_addr, recorded.remote_port);
+        sockets_[socket_of(request)] = recorded.remote_port;
+        requests_.push_back(std::move(recorded));
+    }
+    request_arrived_.notify_all();
 
-  // httplib compresses response.body on its own when the client accepts gzip and the type
-  // looks textual. It never touches a content provider with a known length, so every body
-  // goes out through one.
-  auto body = std::make_shared<const std::string>(std::move(reply.body));
-  const std::size_t end = std::min(reply.cut_after.value_or(body->size()), body->size());
-  const std::size_t piece = reply.trickle_bytes > 0 ? reply.trickle_bytes : body->size();
-  const std::chrono::milliseconds pause = reply.trickle_pause;
-  response.set_content_provider(
-      body->size(), content_type,
-      [this, body, end, piece, pause](std::size_t offset, std::size_t length,
-                                      httplib::DataSink &sink) {
-        // Returning false makes httplib drop the connection without a TLS close_notify.
-        if (offset >= end) return false;
-        if (offset > 0 && pause.count() > 0 && !pause_unless_stopping(pause)) return false;
-        return sink.write(body->data() + offset, std::min({piece, length, end - offset}));
-      });
+    if (reply.silent) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_changed_.wait(lock, [this] { return stopping_; });
+    }
+    if (reply.silent || !pause_unless_stopping(reply.delay)) {
+        hang_up(request);
+        return;
+    }
+
+    // httplib would answer a Range header with a slice of the body; scripts decide that instead.
+    // The request object itself is not const, only the handler's view of it.
+    const_cast<httplib::Request&>(request).ranges.clear();
+
+    response.status = reply.status;
+    const bool has_body = !reply.body.empty();
+    const bool is_head = request.method == "HEAD";
+    std::string content_type = "application/octet-stream";
+    for (const auto& [name, value] : reply.headers) {
+        if (has_body && !is_head && same_name(name, "Content-Type")) {
+            content_type = value;  // set_content_provider() adds it, a second copy would follow
+        } else if (has_body && same_name(name, "Content-Length")) {
+            continue;
+        } else {
+            response.set_header(name, value);
+        }
+    }
+    if (!has_body)
+        return;
+
+    if (is_head) {
+        // HEAD never gets a body or a content provider, whatever httplib would make of them.
+        response.set_header("Content-Length", std::to_string(reply.body.size()));
+        return;
+    }
+
+    // httplib compresses response.body on its own when the client accepts gzip and the type
+    // looks textual. It never touches a content provider with a known length, so every body
+    // goes out through one.
+    auto body = std::make_shared<const std::string>(std::move(reply.body));
+    const std::size_t end = std::min(reply.cut_after.value_or(body->size()), body->size());
+    const std::size_t piece = reply.trickle_bytes > 0 ? reply.trickle_bytes : body->size();
+    const std::chrono::milliseconds pause = reply.trickle_pause;
+    response.set_content_provider(
+        body->size(), content_type,
+        [this, body, end, piece, pause](std::size_t offset, std::size_t length,
+                                        httplib::DataSink& sink) {
+            // Returning false makes httplib drop the connection without a TLS close_notify.
+            if (offset >= end)
+                return false;
+            if (offset > 0 && pause.count() > 0 && !pause_unless_stopping(pause))
+                return false;
+            return sink.write(body->data() + offset, std::min({piece, length, end - offset}));
+        });
 }
 
 }  // namespace testworld

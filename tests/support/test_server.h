@@ -12,9 +12,9 @@
 //   // ...point the program at server.base_url(), trusting shared_test_certificate().ca_path...
 //   QTRY_COMPARE(server.request_count(), size_t(1));
 //   const testworld::RecordedRequest request = server.requests().at(0);
-//   QCOMPARE(request.path, "/daily");
-//   QCOMPARE(request.query, "station=10637&start=2024-01-01&end=2024-01-31");
-//   QCOMPARE(request.header("Accept-Encoding"), "gzip, deflate");
+//   QCOMPARE(request.path, std::string("/daily"));
+//   QCOMPARE(request.query, std::string("station=10637&start=2024-01-01&end=2024-01-31"));
+//   QVERIFY(request.has_header("Accept-Encoding"));
 //   QCOMPARE(server.connection_count(), size_t(1));
 //
 // Unscripted requests get the fallback reply (404, empty body). Bodies go out byte for byte:
@@ -47,96 +47,105 @@ namespace testworld {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // One scripted answer. The fields may be set directly; the helpers below read better in tests.
+// httplib writes headers sorted by name, keeping the given order among equal names. A body
+// decides Content-Length itself.
 struct Reply {
-  int status = 200;
-  HeaderList headers;  // sent in this order; Content-Length is derived from the body if it has one
-  std::string body;
-  std::chrono::milliseconds delay{0};  // wait before answering
-  bool silent = false;                 // never answer; the connection closes when the server stops
-  std::size_t trickle_bytes = 0;       // if non-zero, send the body in pieces of this size...
-  std::chrono::milliseconds trickle_pause{0};  // ...with this pause between them
-  std::optional<std::size_t> cut_after;  // send only this many body bytes, then close the socket
+    int status = 200;
+    HeaderList headers;
+    std::string body;
+    // Waits before answering.
+    std::chrono::milliseconds delay{0};
+    // Never answers; the connection is closed without a reply when the server stops.
+    bool silent = false;
+    // If non-zero, the body goes out in pieces of this size with a pause between them.
+    std::size_t trickle_bytes = 0;
+    std::chrono::milliseconds trickle_pause{0};
+    // Announces the whole body but sends only this many bytes of it, then drops the connection.
+    std::optional<std::size_t> cut_after;
 
-  static Reply with_status(int status);
-  static Reply ok(std::string body, const std::string &content_type = "application/octet-stream");
-  // The location may be a path on this server ("/b") or an absolute URL (TestServer::url()).
-  static Reply redirect(int status, const std::string &location);
-  static Reply silence();
+    Reply() = default;
+    explicit Reply(int status, HeaderList headers = {}, std::string body = {});
 
-  Reply &header(std::string name, std::string value);
-  Reply &gzip();  // compresses the body now and adds "Content-Encoding: gzip"
-  Reply &delayed(std::chrono::milliseconds delay);
-  Reply &trickle(std::size_t bytes, std::chrono::milliseconds pause);
-  Reply &cut(std::size_t after_bytes);  // Content-Length still announces the whole body
+    static Reply with_status(int status);
+    static Reply ok(std::string body, const std::string& content_type = "application/octet-stream");
+    // The location may be a path on this server ("/b") or an absolute URL (TestServer::url()).
+    static Reply redirect(int status, const std::string& location);
+    static Reply silence();
+
+    Reply& header(std::string name, std::string value);
+    Reply& gzip();  // compresses the body now and adds "Content-Encoding: gzip"
+    Reply& delayed(std::chrono::milliseconds delay);
+    Reply& trickle(std::size_t bytes, std::chrono::milliseconds pause);
+    Reply& cut(std::size_t after_bytes);
 };
 
 struct RecordedRequest {
-  std::string method;
-  std::string path;    // as sent, without the query
-  std::string query;   // as sent after the first '?', empty when there is none
-  HeaderList headers;  // httplib sorts them by name, so wire order is lost
-  std::string body;
-  std::string remote_addr;
-  int remote_port = 0;
+    std::string method;
+    std::string path;    // as sent, without the query
+    std::string query;   // as sent after the first '?', empty when there is none
+    HeaderList headers;  // httplib sorts them by name, so wire order is lost
+    std::string body;
+    std::string remote_addr;
+    int remote_port = 0;
 
-  // First value of a header, by case-insensitive name; empty if absent.
-  std::string header(const std::string &name) const;
-  bool has_header(const std::string &name) const;
+    // First value of a header, by case-insensitive name; empty if absent.
+    std::string header(const std::string& name) const;
+    bool has_header(const std::string& name) const;
 };
 
 class TestServer {
- public:
-  explicit TestServer(TestCertificate certificate = shared_test_certificate());
-  ~TestServer();
-  TestServer(const TestServer &) = delete;
-  TestServer &operator=(const TestServer &) = delete;
+  public:
+    explicit TestServer(TestCertificate certificate = shared_test_certificate());
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
 
-  // Returns once the port accepts connections; false if the certificate or socket failed.
-  bool start();
-  // Wakes every delayed, silent or trickling reply and closes their connections.
-  void stop();
+    // Returns once the port accepts connections; false if the certificate or socket failed.
+    bool start();
+    // Wakes every delayed, silent or trickling reply and closes their connections.
+    void stop();
 
-  int port() const { return port_; }
-  std::string host() const;      // "localhost:PORT"
-  std::string base_url() const;  // "https://localhost:PORT"
-  std::string url(const std::string &path) const;
+    int port() const { return port_; }
+    std::string host() const;      // "localhost:PORT"
+    std::string base_url() const;  // "https://localhost:PORT"
+    std::string url(const std::string& path) const;
 
-  // Method is upper case ("GET", "HEAD"); the path must match exactly, query excluded.
-  // A scripted reply answers every matching request until replaced.
-  void script(const std::string &method, const std::string &path, Reply reply);
-  // Queued replies answer one request each, in order, before the scripted reply.
-  void script_once(const std::string &method, const std::string &path, Reply reply);
-  void set_fallback(Reply reply);
-  void clear_script();
+    // Method is upper case ("GET", "HEAD"); the path must match exactly, query excluded.
+    // A scripted reply answers every matching request until replaced.
+    void script(const std::string& method, const std::string& path, Reply reply);
+    // Queued replies answer one request each, in order, before the scripted reply.
+    void script_once(const std::string& method, const std::string& path, Reply reply);
+    void set_fallback(Reply reply);
+    void clear_script();
 
-  std::vector<RecordedRequest> requests() const;
-  std::size_t request_count() const;
-  // Distinct client address and port pairs, i.e. TCP connections that carried a request.
-  std::size_t connection_count() const;
-  void clear_requests();  // forgets connections too
-  // Blocks the calling thread, so only for clients that do not need its event loop.
-  bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
+    std::vector<RecordedRequest> requests() const;
+    std::size_t request_count() const;
+    // Distinct client address and port pairs, i.e. TCP connections that carried a request.
+    std::size_t connection_count() const;
+    void clear_requests();  // forgets connections too
+    // Blocks the calling thread, so only for clients that do not need its event loop.
+    bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
 
- private:
-  void handle(const httplib::Request &request, httplib::Response &response);
-  Reply next_reply(const std::string &method, const std::string &path);
-  bool pause_unless_stopping(std::chrono::milliseconds duration);
+  private:
+    void handle(const httplib::Request& request, httplib::Response& response);
+    Reply next_reply(const std::string& method, const std::string& path);
+    bool pause_unless_stopping(std::chrono::milliseconds duration);
 
-  TestCertificate certificate_;
-  std::unique_ptr<httplib::SSLServer> server_;
-  std::thread thread_;
-  int port_ = -1;
+    TestCertificate certificate_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = -1;
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable request_arrived_;
-  std::condition_variable stopping_changed_;
-  bool stopping_ = false;
-  std::map<std::string, Reply> replies_;
-  std::map<std::string, std::deque<Reply>> queued_replies_;
-  Reply fallback_ = Reply::with_status(404);
-  std::vector<RecordedRequest> requests_;
-  std::set<std::pair<std::string, int>> connections_;
-  std::map<int, int> sockets_;  // descriptor to client port, for every connection seen
+    mutable std::mutex mutex_;
+    mutable std::condition_variable request_arrived_;
+    std::condition_variable stopping_changed_;
+    bool stopping_ = false;
+    std::map<std::string, Reply> replies_;
+    std::map<std::string, std::deque<Reply>> queued_replies_;
+    Reply fallback_ = Reply::with_status(404);
+    std::vector<RecordedRequest> requests_;
+    std::set<std::pair<std::string, int>> connections_;
+    std::map<int, int> sockets_;  // descriptor to client port, for every connection seen
 };
 
 }  // namespace testworld

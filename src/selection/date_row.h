@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QMargins>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace zorva {
+
+class ReadOnlyCombo;
+
+// One date selection row: "📅", a label, then day, month and year lists.
+struct DateRow {
+    QWidget* container = nullptr;
+    ReadOnlyCombo* day = nullptr;
+    ReadOnlyCombo* month = nullptr;
+    ReadOnlyCombo* year = nullptr;
+};
+
+// Builds the row's widgets at the end of `parent`'s column, with `outer`
+// gaps around the row and `label_gap` right of the label. The day list
+// starts without entries; nothing is attached to the lists.
+DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins outer, int label_gap,
+                       const QStringList& years);
+
+// Shows `default_date` in the row, or day "01" of `today`'s month and year
+// when there is none, with the day list built for that month.
+void preset_date_row(const DateRow& row, const std::optional<QDate>& default_date, QDate today);
+
+}  // namespace zorva

@@ -1,0 +1,72 @@
+#include "selection/read_only_combo.h"
+
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include "app/constants.h"
+
+namespace zorva {
+
+ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setFont(COMBO_FONT());
+    setMinimumContentsLength(width_chars);
+    // Entries have no icons; no room is kept for one.
+    setIconSize(QSize(0, 0));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMaxVisibleItems(12);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        text_ = itemText(index);
+        update();
+        emit picked(text_);
+    });
+}
+
+void ReadOnlyCombo::set_text(const QString& text) {
+    text_ = text;
+    sync_index();
+    update();
+}
+
+QStringList ReadOnlyCombo::entries() const {
+    QStringList all;
+    for (int i = 0; i < count(); ++i) {
+        all << itemText(i);
+    }
+    return all;
+}
+
+void ReadOnlyCombo::set_entries(const QStringList& entries) {
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(entries);
+    sync_index();
+}
+
+void ReadOnlyCombo::pick(const QString& entry) {
+    const int index = findText(entry);
+    if (index < 0) {
+        return;
+    }
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+void ReadOnlyCombo::sync_index() {
+    // The drop-down opens on the shown entry, or on none when the text is not one.
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(findText(text_));
+}
+
+void ReadOnlyCombo::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = text_;
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+}  // namespace zorva

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+namespace zorva {
+
+// The program's drop-down list. The user can only pick one of its entries;
+// the program can show any text, also one that is not among them (a year
+// list left empty still shows its year). Every pick by the user is
+// reported, also a pick of the entry already shown.
+class ReadOnlyCombo : public QComboBox {
+    Q_OBJECT
+public:
+    // `width_chars`: how many characters of the list's font fit in its field.
+    explicit ReadOnlyCombo(int width_chars, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void set_text(const QString& text);
+    QStringList entries() const;
+    // Replaces the entries and keeps the shown text as it is.
+    void set_entries(const QStringList& entries);
+
+    // Picks an entry as the user would, reporting it.
+    void pick(const QString& entry);
+
+signals:
+    void picked(const QString& entry);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sync_index();
+
+    QString text_;
+};
+
+}  // namespace zorva

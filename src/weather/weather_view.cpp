@@ -1,0 +1,133 @@
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/constants.h"
+#include "app/label_style.h"
+#include "app/stacking.h"
+#include "app/styles.h"
+#include "app/zorva_app.h"
+#include "selection/date_row.h"
+#include "selection/date_rules.h"
+#include "selection/localities.h"
+#include "selection/read_only_combo.h"
+#include "weather/value_labels.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kFormSideGap = 20;
+constexpr int kRowGap = 5;
+constexpr int kPinGap = 5;
+constexpr int kLocalityLabelGap = 15;
+constexpr int kDateLabelGap = 9;
+constexpr int kUpperValueGap = 5;   // left and right of each temperature
+constexpr int kLowerValueGap = 8;   // left and right of precipitation, wind, pressure
+constexpr int kValueRowGap = 2;
+constexpr int kButtonPadding = 10;
+
+const QString kCheckText = QStringLiteral("SPRAWDŹ POGODĘ");
+
+QWidget* make_locality_row(ReadOnlyCombo*& combo) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    line->addWidget(make_label(QStringLiteral("📍"), FONT()));
+    line->addSpacing(kPinGap);
+    QLabel* label = make_label(QStringLiteral("Miejscowość:"), FONT());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    line->addWidget(label);
+    line->addSpacing(kLocalityLabelGap);
+    combo = new ReadOnlyCombo(kLocalityListWidth);
+    combo->set_entries(locality_names());
+    combo->set_text(LOKALIZACJE().front().name);
+    line->addWidget(combo);
+    line->addStretch(1);
+    return row;
+}
+
+QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelSpec>& specs, size_t first,
+                       std::map<QString, QLabel*>& labels) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addStretch(1);
+    for (size_t i = first; i < first + 3; ++i) {
+        const QString key = QLatin1String(specs[i].key);
+        QLabel* label = make_label(PLACEHOLDER_TEXT(key), FONT_BOLD(), QColor(PLACEHOLDER_COLOR));
+        label->setContentsMargins(side_gap, 0, side_gap, 0);
+        line->addWidget(label);
+        labels[key] = label;
+    }
+    line->addStretch(1);
+    return line;
+}
+
+}  // namespace
+
+void ZorvaApp::build_weather_form() {
+    label_tytul = make_label(QStringLiteral("Sprawdź archiwalną pogodę:"), FONT(), QColor(FG));
+    stack(view_column, label_tytul, Placement{0, 5});
+
+    frame_form = new QWidget;
+    auto* rows = new QVBoxLayout(frame_form);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(kRowGap);
+    rows->addWidget(make_locality_row(combo_miasto));
+
+    const DateRow date = build_date_row(frame_form, QStringLiteral("Data:"), QMargins(),
+                                        kDateLabelGap, year_entries(TERAZ.date().year()));
+    combo_dzien = date.day;
+    combo_miesiac = date.month;
+    combo_rok = date.year;
+    QObject::connect(combo_miesiac, &ReadOnlyCombo::picked, combo_miesiac,
+                     [this] { update_days_pogoda(); });
+    QObject::connect(combo_rok, &ReadOnlyCombo::picked, combo_rok,
+                     [this] { update_days_pogoda(); });
+    preset_date_row(date, TERAZ.date(), TERAZ.date());
+
+    stack(view_column, frame_form, Placement{0, 5, kFormSideGap, kFormSideGap, Qt::AlignLeft});
+}
+
+void ZorvaApp::update_days_pogoda() { update_days_for(combo_dzien, combo_miesiac, combo_rok); }
+
+void ZorvaApp::build_weather_values() {
+    loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT(), QColor("#0078D7"));
+
+    frame_temp = new QWidget;
+    auto* rows = new QVBoxLayout(frame_temp);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(kValueRowGap);
+    rows->addLayout(value_row(kUpperValueGap, VALUE_LABELS(), 0, labels_temp));
+    rows->addLayout(value_row(kLowerValueGap, VALUE_LABELS(), 3, labels_temp));
+    stack(view_column, frame_temp, Placement{5, 5});
+
+    btn_sprawdz = new QPushButton(kCheckText);
+    style_action_button(btn_sprawdz, kButtonPadding);
+    QObject::connect(btn_sprawdz, &QPushButton::clicked, btn_sprawdz, [this] { pobierz_dane(); });
+    stack(view_column, btn_sprawdz, Placement{5, 5});
+
+    // Below everything stacked so far: right under the button while a
+    // lookup runs, not placed otherwise.
+    stack(view_column, loading_label, Placement{});
+    set_placed(loading_label, false);
+}
+
+void ZorvaApp::set_placeholders() {
+    for (const auto& [key, label] : labels_temp) {
+        label->setText(PLACEHOLDER_TEXT(key));
+        set_text_colour(label, QColor(PLACEHOLDER_COLOR));
+    }
+}
+
+void ZorvaApp::set_active_colors() {
+    for (const auto& [key, label] : labels_temp) {
+        const QColor colour(ACTIVE_COLORS(key));
+        if (colour.isValid()) {
+            set_text_colour(label, colour);
+        }
+    }
+}
+
+}  // namespace zorva
