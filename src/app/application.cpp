@@ -38,8 +38,7 @@ void substitute_if_missing(const QString& family, const QStringList& look_alikes
 }  // namespace
 
 void install_font_substitutes() {
-    substitute_if_missing(QStringLiteral("Segoe UI"),
-                          {QStringLiteral("DejaVu Sans")});
+    substitute_if_missing(QStringLiteral("Segoe UI"), {QStringLiteral("DejaVu Sans")});
     substitute_if_missing(QStringLiteral("Courier New"),
                           {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
 }

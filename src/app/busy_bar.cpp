@@ -14,13 +14,21 @@ BusyBar::BusyBar(int length, QWidget* parent) : QWidget(parent) {
     connect(&timer_, &QTimer::timeout, this, &BusyBar::step);
 }
 
-void BusyBar::start(int interval_ms) { timer_.start(interval_ms); }
+void BusyBar::start(int interval_ms) {
+    timer_.start(interval_ms);
+}
 
-void BusyBar::stop() { timer_.stop(); }
+void BusyBar::stop() {
+    timer_.stop();
+}
 
-int BusyBar::block_width() const { return width() / 5; }
+int BusyBar::block_width() const {
+    return width() / 5;
+}
 
-QSize BusyBar::sizeHint() const { return size(); }
+QSize BusyBar::sizeHint() const {
+    return size();
+}
 
 void BusyBar::step() {
     const int travel = width() - block_width();

@@ -9,7 +9,7 @@ namespace zorva {
 // trough, one step per timer tick.
 class BusyBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BusyBar(int length, QWidget* parent = nullptr);
 
     void start(int interval_ms);
@@ -21,13 +21,13 @@ public:
 
     QSize sizeHint() const override;
 
-public slots:
+  public slots:
     void step();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QTimer timer_;
     int position_ = 0;
     int direction_ = 1;

@@ -15,8 +15,14 @@ inline QFont make_font(const QString& family, int points, bool bold = false, boo
     QFont font(family, points, bold ? QFont::Bold : QFont::Normal, italic);
     return font;
 }
-inline QFont FONT() { return make_font(QStringLiteral("Segoe UI"), 12); }
-inline QFont FONT_BOLD() { return make_font(QStringLiteral("Segoe UI"), 12, true); }
-inline QFont COMBO_FONT() { return make_font(QStringLiteral("Courier New"), 12); }
+inline QFont FONT() {
+    return make_font(QStringLiteral("Segoe UI"), 12);
+}
+inline QFont FONT_BOLD() {
+    return make_font(QStringLiteral("Segoe UI"), 12, true);
+}
+inline QFont COMBO_FONT() {
+    return make_font(QStringLiteral("Courier New"), 12);
+}
 
 }  // namespace zorva

@@ -19,7 +19,7 @@ QMessageBox::Icon icon_for(MessageKind kind) {
 }
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void show_message(QWidget* parent, MessageKind kind, const QString& title,
                       const QString& text) override {
         QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
@@ -55,7 +55,9 @@ Dialogs& dialogs() {
     return replacement != nullptr ? *replacement : real;
 }
 
-void set_dialogs(Dialogs* replacement) { replacement_dialogs() = replacement; }
+void set_dialogs(Dialogs* replacement) {
+    replacement_dialogs() = replacement;
+}
 
 void show_info(QWidget* parent, const QString& title, const QString& text) {
     dialogs().show_message(parent, MessageKind::Information, title, text);

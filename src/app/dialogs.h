@@ -20,7 +20,7 @@ struct SaveFileRequest {
 // Every modal message box and save dialog of the program goes through here,
 // so tests can answer them and read what the user would have seen.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Returns when the user has dismissed the box.
     virtual void show_message(QWidget* parent, MessageKind kind, const QString& title,

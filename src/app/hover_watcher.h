@@ -10,14 +10,14 @@ namespace zorva {
 // leaving it.
 class HoverWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     HoverWatcher(QWidget* watched, std::function<void(QPoint)> on_enter,
                  std::function<void()> on_leave);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void(QPoint)> on_enter_;
     std::function<void()> on_leave_;
 };

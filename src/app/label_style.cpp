@@ -22,7 +22,9 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QColor text_colour(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
+QColor text_colour(const QWidget* widget) {
+    return widget->palette().color(QPalette::WindowText);
+}
 
 void set_background(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

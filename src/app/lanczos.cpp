@@ -17,7 +17,9 @@ double sinc(double x) {
     return std::sin(kPi * x) / (kPi * x);
 }
 
-double lanczos(double x) { return std::abs(x) < kLobes ? sinc(x) * sinc(x / kLobes) : 0.0; }
+double lanczos(double x) {
+    return std::abs(x) < kLobes ? sinc(x) * sinc(x / kLobes) : 0.0;
+}
 
 // For each output position: the first source index and the normalised
 // weights of the source samples that contribute to it.
@@ -101,7 +103,9 @@ Pixels filter_axis(const Pixels& in, int in_length, int out_length, int count, b
     return out;
 }
 
-int to_byte(double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0))); }
+int to_byte(double value) {
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
 
 }  // namespace
 
@@ -110,9 +114,8 @@ QImage lanczos_resize(const QImage& source, QSize target) {
         return {};
     }
     const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const Pixels wide =
-        filter_axis(to_pixels(premultiplied), premultiplied.width(), target.width(),
-                    premultiplied.height(), true);
+    const Pixels wide = filter_axis(to_pixels(premultiplied), premultiplied.width(), target.width(),
+                                    premultiplied.height(), true);
     const Pixels done =
         filter_axis(wide, premultiplied.height(), target.height(), target.width(), false);
 

@@ -38,8 +38,12 @@ QString BASE_PATH() {
     return path;
 }
 
-QString resource_file(const QString& name) { return QDir(BASE_PATH()).filePath(name); }
+QString resource_file(const QString& name) {
+    return QDir(BASE_PATH()).filePath(name);
+}
 
-void set_base_path_for_tests(const QString& folder) { chosen_base_path() = folder; }
+void set_base_path_for_tests(const QString& folder) {
+    chosen_base_path() = folder;
+}
 
 }  // namespace zorva

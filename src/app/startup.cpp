@@ -111,8 +111,7 @@ std::pair<QWidget*, BusyBar*> ZorvaApp::show_splash() {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     set_background(window, Qt::white);
     window->setFixedSize(kSplashWidth, kSplashHeight);
-    window->move(centred_position_truncated(QSize(screen_width, screen_height),
-                                            window->size()));
+    window->move(centred_position_truncated(QSize(screen_width, screen_height), window->size()));
     set_icon_if_present(window, icon_path);
 
     auto* column = new QVBoxLayout(window);
@@ -123,10 +122,10 @@ std::pair<QWidget*, BusyBar*> ZorvaApp::show_splash() {
                    QColor(QStringLiteral("#000")));
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addSpacing(4);
-    column->addWidget(make_label(QStringLiteral("Wczytywanie aplikacji..."),
-                                 make_font(QStringLiteral("Segoe UI"), 10),
-                                 QColor(QStringLiteral("#555"))),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        make_label(QStringLiteral("Wczytywanie aplikacji..."),
+                   make_font(QStringLiteral("Segoe UI"), 10), QColor(QStringLiteral("#555"))),
+        0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* bar = new BusyBar(kSplashBarLength);
     column->addWidget(bar, 0, Qt::AlignHCenter);
@@ -147,7 +146,9 @@ void ZorvaApp::finish_splash_and_show_main() {
     root->show();
 }
 
-void ZorvaApp::init_styles() { apply_theme(root); }
+void ZorvaApp::init_styles() {
+    apply_theme(root);
+}
 
 void ZorvaApp::build_logo() {
     logo_img = load_and_resize_logo(kLogoWidth);
@@ -186,6 +187,8 @@ void ZorvaApp::start_app() {
     }
 }
 
-void ZorvaApp::run() { QApplication::exec(); }
+void ZorvaApp::run() {
+    QApplication::exec();
+}
 
 }  // namespace zorva

@@ -9,7 +9,9 @@
 #include "app/constants.h"
 
 // Resources compiled into a static library are registered by hand.
-static void register_ui_resources() { Q_INIT_RESOURCE(ui); }
+static void register_ui_resources() {
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace zorva {
 namespace {

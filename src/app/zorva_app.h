@@ -30,7 +30,7 @@ class ReadOnlyCombo;
 // sessions and one method per user action. Members are public so that tests
 // can drive the window the way a user would.
 class ZorvaApp {
-public:
+  public:
     ZorvaApp();
     ~ZorvaApp();
     ZorvaApp(const ZorvaApp&) = delete;
@@ -98,7 +98,7 @@ public:
     QWidget* content = nullptr;
     QVBoxLayout* view_column = nullptr;
 
-private:
+  private:
     void build_logo();
     void build_weather_form();
     void build_status_row();

@@ -5,9 +5,13 @@
 
 namespace zorva {
 
-InputGuard::InputGuard() { QCoreApplication::instance()->installEventFilter(this); }
+InputGuard::InputGuard() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
-InputGuard::~InputGuard() { QCoreApplication::instance()->removeEventFilter(this); }
+InputGuard::~InputGuard() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool InputGuard::is_user_input(const QEvent* event) {
     switch (event->type()) {
@@ -46,6 +50,8 @@ bool InputGuard::is_user_input(const QEvent* event) {
     }
 }
 
-bool InputGuard::eventFilter(QObject*, QEvent* event) { return is_user_input(event); }
+bool InputGuard::eventFilter(QObject*, QEvent* event) {
+    return is_user_input(event);
+}
 
 }  // namespace zorva

@@ -11,7 +11,7 @@ namespace zorva {
 // program afterwards.
 class InputGuard : public QObject {
     Q_OBJECT
-public:
+  public:
     InputGuard();
     ~InputGuard() override;
     InputGuard(const InputGuard&) = delete;
@@ -19,7 +19,7 @@ public:
 
     static bool is_user_input(const QEvent* event);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

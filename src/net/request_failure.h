@@ -12,7 +12,7 @@ namespace zorva {
 // travels as another std::exception, and callers word their messages by
 // that difference.
 class RequestFailure : public std::runtime_error {
-public:
+  public:
     enum class Kind { Connection, Timeout, Tls, Redirects, InvalidUrl, Status, Json };
 
     RequestFailure(Kind kind, const QString& description, int status = 0)
@@ -23,7 +23,7 @@ public:
     int status() const { return status_; }
     QString description() const { return QString::fromStdString(what()); }
 
-private:
+  private:
     Kind kind_;
     int status_;
 };

@@ -15,9 +15,13 @@
 namespace zorva {
 namespace {
 
-QString seconds_text(double seconds) { return QString::number(seconds, 'g', 6); }
+QString seconds_text(double seconds) {
+    return QString::number(seconds, 'g', 6);
+}
 
-bool is_error_status(int status) { return status >= 400 && status <= 599; }
+bool is_error_status(int status) {
+    return status >= 400 && status <= 599;
+}
 
 // Network-level errors come below 200 in QNetworkReply's numbering; from 200
 // on, the error only mirrors the HTTP status of an answer that did arrive.
@@ -27,7 +31,7 @@ bool is_transport_error(QNetworkReply::NetworkError error) {
 
 // Collects one reply's outcome while the caller waits.
 class Exchange {
-public:
+  public:
     Exchange(QNetworkReply* reply, std::function<void(const QByteArray&)> sink)
         : reply_(reply), sink_(std::move(sink)) {
         if (sink_) {
@@ -56,7 +60,7 @@ public:
     std::exception_ptr sink_failure() const { return sink_failure_; }
     bool streamed() const { return static_cast<bool>(sink_); }
 
-private:
+  private:
     int current_status() const {
         return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }
@@ -105,9 +109,8 @@ private:
                                                                  "niebezpieczne przekierowanie: %1")
                                                       .arg(where));
         default:
-            throw RequestFailure(
-                Kind::Connection,
-                QStringLiteral("%1 (%2)").arg(reply.errorString().simplified(), where));
+            throw RequestFailure(Kind::Connection, QStringLiteral("%1 (%2)").arg(
+                                                       reply.errorString().simplified(), where));
     }
 }
 
@@ -131,7 +134,9 @@ nlohmann::json HttpResponse::json() const {
     }
 }
 
-QByteArray user_agent() { return QByteArrayLiteral("ZORVA/") + CURRENT_VERSION.toLatin1(); }
+QByteArray user_agent() {
+    return QByteArrayLiteral("ZORVA/") + CURRENT_VERSION.toLatin1();
+}
 
 QUrl url_with_query(const QString& url, const QueryParams& params) {
     QUrl result(url);
@@ -151,14 +156,14 @@ void raise_for_status(const HttpResponse& response) {
     if (!is_error_status(response.status)) {
         return;
     }
-    const QString kind = response.status < 500 ? QStringLiteral("Błąd klienta")
-                                               : QStringLiteral("Błąd serwera");
-    throw RequestFailure(RequestFailure::Kind::Status,
-                         QStringLiteral("%1 %2: %3 dla adresu: %4")
-                             .arg(QString::number(response.status), kind,
-                                  QString::fromUtf8(response.reason),
-                                  response.url.toDisplayString()),
-                         response.status);
+    const QString kind =
+        response.status < 500 ? QStringLiteral("Błąd klienta") : QStringLiteral("Błąd serwera");
+    throw RequestFailure(
+        RequestFailure::Kind::Status,
+        QStringLiteral("%1 %2: %3 dla adresu: %4")
+            .arg(QString::number(response.status), kind, QString::fromUtf8(response.reason),
+                 response.url.toDisplayString()),
+        response.status);
 }
 
 TimeoutSession::TimeoutSession(double timeout)
@@ -181,9 +186,9 @@ QNetworkRequest TimeoutSession::build_request(Method method, const QString& url,
     const double timeout = options.timeout.value_or(_default_timeout);
     request.setTransferTimeout(static_cast<int>(std::lround(timeout * 1000)));
     const bool follow = options.follow_redirects.value_or(method == Method::Get);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         follow ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute,
+        follow ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("User-Agent", user_agent());
     request.setRawHeader("Accept", "*/*");
     for (const auto& [name, value] : default_headers_) {

@@ -47,7 +47,7 @@ struct RequestOptions {
 // A time-out of N seconds bounds the connection and, separately, every wait
 // for data, not the whole exchange.
 class TimeoutSession {
-public:
+  public:
     static constexpr qint64 kStreamChunk = 65536;
 
     explicit TimeoutSession(double timeout = 20);
@@ -73,7 +73,7 @@ public:
     QNetworkRequest build_request(Method method, const QString& url,
                                   const RequestOptions& options) const;
 
-private:
+  private:
     double _default_timeout;
     HeaderList default_headers_;
     QSslConfiguration tls_;

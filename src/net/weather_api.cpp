@@ -7,7 +7,9 @@
 namespace zorva {
 namespace {
 
-QString api_date(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString api_date(QDate day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 }  // namespace
 

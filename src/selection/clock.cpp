@@ -12,10 +12,16 @@ std::optional<QDateTime>& fixed_now() {
 
 }  // namespace
 
-QDateTime local_now() { return fixed_now() ? *fixed_now() : QDateTime::currentDateTime(); }
+QDateTime local_now() {
+    return fixed_now() ? *fixed_now() : QDateTime::currentDateTime();
+}
 
-ClockOverride::ClockOverride(QDateTime fixed) { fixed_now() = std::move(fixed); }
+ClockOverride::ClockOverride(QDateTime fixed) {
+    fixed_now() = std::move(fixed);
+}
 
-ClockOverride::~ClockOverride() { fixed_now().reset(); }
+ClockOverride::~ClockOverride() {
+    fixed_now().reset();
+}
 
 }  // namespace zorva

@@ -11,7 +11,7 @@ QDateTime local_now();
 
 // Replaces the clock for as long as the object lives.
 class ClockOverride {
-public:
+  public:
     explicit ClockOverride(QDateTime fixed);
     ~ClockOverride();
     ClockOverride(const ClockOverride&) = delete;

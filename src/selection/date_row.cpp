@@ -31,7 +31,9 @@ QBoxLayout* column_of(QWidget* parent) {
     return column;
 }
 
-QString two_digits(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
+QString two_digits(int number) {
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 

@@ -59,8 +59,8 @@ QDate build_date_from_combos(const ReadOnlyCombo* day_cb, const ReadOnlyCombo* m
     if (!month) {
         throw std::invalid_argument("nieznany miesiąc");
     }
-    const QString text = year_cb->text() + QLatin1Char('-') + *month + QLatin1Char('-') +
-                         day_cb->text();
+    const QString text =
+        year_cb->text() + QLatin1Char('-') + *month + QLatin1Char('-') + day_cb->text();
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid()) {
         throw std::invalid_argument("nieistniejąca data");

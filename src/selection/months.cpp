@@ -29,7 +29,9 @@ std::optional<QString> MIESIACE_ODWROTNE(const QString& name) {
     return std::nullopt;
 }
 
-QString month_name(int month) { return MIESIACE_MAP().at(static_cast<size_t>(month - 1)).second; }
+QString month_name(int month) {
+    return MIESIACE_MAP().at(static_cast<size_t>(month - 1)).second;
+}
 
 QStringList month_names() {
     QStringList names;

@@ -12,7 +12,7 @@ namespace zorva {
 // reported, also a pick of the entry already shown.
 class ReadOnlyCombo : public QComboBox {
     Q_OBJECT
-public:
+  public:
     // `width_chars`: how many characters of the list's font fit in its field.
     explicit ReadOnlyCombo(int width_chars, QWidget* parent = nullptr);
 
@@ -25,13 +25,13 @@ public:
     // Picks an entry as the user would, reporting it.
     void pick(const QString& entry);
 
-signals:
+  signals:
     void picked(const QString& entry);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void sync_index();
 
     QString text_;

@@ -37,7 +37,8 @@ std::optional<nlohmann::json> first_daily_record(const HttpResponse& answer) {
         return std::nullopt;
     }
     if (!data->is_array() || !data->front().is_object()) {
-        throw std::runtime_error("nieoczekiwana postać pola \"data\" w odpowiedzi serwisu pogodowego");
+        throw std::runtime_error(
+            "nieoczekiwana postać pola \"data\" w odpowiedzi serwisu pogodowego");
     }
     return data->front();
 }

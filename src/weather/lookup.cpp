@@ -1,5 +1,5 @@
-#include <QMainWindow>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -63,8 +63,7 @@ void ZorvaApp::pobierz_dane() {
         } else if (const std::optional<nlohmann::json> record = first_daily_record(answer)) {
             for (const ValueLabelSpec& spec : VALUE_LABELS()) {
                 const QString key = QLatin1String(spec.key);
-                labels_temp.at(key)->setText(
-                    value_label_text(key, fmt_member(*record, spec.key)));
+                labels_temp.at(key)->setText(value_label_text(key, fmt_member(*record, spec.key)));
             }
             set_active_colors();
             show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);
@@ -72,8 +71,7 @@ void ZorvaApp::pobierz_dane() {
             show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), "red", false);
         }
     } catch (const std::exception& failure) {
-        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red",
-                             false);
+        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red", false);
     }
 
     set_placed(loading_label, false);

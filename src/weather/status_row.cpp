@@ -45,8 +45,8 @@ void ZorvaApp::build_status_row() {
 
     // A text (not colour emoji) glyph, so the mark takes the label's blue.
     QFont icon_font = FONT_BOLD();
-    icon_font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"),
-                           QStringLiteral("Symbola")});
+    icon_font.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Symbola")});
     pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
     pomoc_ikona->setCursor(Qt::WhatsThisCursor);
     row->addWidget(pomoc_ikona);

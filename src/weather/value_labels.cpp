@@ -28,7 +28,9 @@ const std::vector<ValueLabelSpec>& VALUE_LABELS() {
     return labels;
 }
 
-QString PLACEHOLDER_TEXT(const QString& key) { return value_label_text(key, kDash); }
+QString PLACEHOLDER_TEXT(const QString& key) {
+    return value_label_text(key, kDash);
+}
 
 QString ACTIVE_COLORS(const QString& key) {
     const ValueLabelSpec* spec = spec_for(key);

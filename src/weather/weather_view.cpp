@@ -22,8 +22,8 @@ constexpr int kRowGap = 5;
 constexpr int kPinGap = 5;
 constexpr int kLocalityLabelGap = 15;
 constexpr int kDateLabelGap = 9;
-constexpr int kUpperValueGap = 5;   // left and right of each temperature
-constexpr int kLowerValueGap = 8;   // left and right of precipitation, wind, pressure
+constexpr int kUpperValueGap = 5;  // left and right of each temperature
+constexpr int kLowerValueGap = 8;  // left and right of precipitation, wind, pressure
 constexpr int kValueRowGap = 2;
 constexpr int kButtonPadding = 10;
 
@@ -90,7 +90,9 @@ void ZorvaApp::build_weather_form() {
     stack(view_column, frame_form, Placement{0, 5, kFormSideGap, kFormSideGap, Qt::AlignLeft});
 }
 
-void ZorvaApp::update_days_pogoda() { update_days_for(combo_dzien, combo_miesiac, combo_rok); }
+void ZorvaApp::update_days_pogoda() {
+    update_days_for(combo_dzien, combo_miesiac, combo_rok);
+}
 
 void ZorvaApp::build_weather_values() {
     loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT(), QColor("#0078D7"));

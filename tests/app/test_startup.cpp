@@ -42,7 +42,7 @@ struct ScratchResources {
 
 class StartupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void splash_comes_first_then_the_main_window();
     void main_window_has_its_fixed_size_title_and_logo();
     void missing_logo_and_icon_are_tolerated();
@@ -60,9 +60,8 @@ void StartupTest::splash_comes_first_then_the_main_window() {
     QVERIFY(app.splash != nullptr);
     QVERIFY(app.splash->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(app.splash->size(), QSize(320, 120));
-    QCOMPARE(app.splash->pos(),
-             centred_position_truncated(QSize(app.screen_width, app.screen_height),
-                                        QSize(320, 120)));
+    QCOMPARE(app.splash->pos(), centred_position_truncated(
+                                    QSize(app.screen_width, app.screen_height), QSize(320, 120)));
     const QStringList texts = label_texts(app.splash);
     QVERIFY(texts.contains(QStringLiteral("ZORVA")));
     QVERIFY(texts.contains(QStringLiteral("Wczytywanie aplikacji...")));
@@ -101,9 +100,9 @@ void StartupTest::main_window_has_its_fixed_size_title_and_logo() {
     const QRect logo = app->label_logo->geometry().translated(
         app->label_logo->parentWidget()->mapTo(app->content, QPoint()));
     QCOMPARE(logo.top(), 10);
-    const QRect status = app->frame_status->geometry().translated(
-        app->frame_status->parentWidget()->mapTo(app->content, QPoint()));
-    QCOMPARE(status.top(), logo.bottom() + 1 + 5);
+    const QRect title = app->label_tytul->geometry().translated(
+        app->label_tytul->parentWidget()->mapTo(app->content, QPoint()));
+    QCOMPARE(title.top(), logo.bottom() + 1 + 5);
     QVERIFY(dialogs.messages.isEmpty());
 }
 

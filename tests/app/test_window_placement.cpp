@@ -11,7 +11,7 @@ using namespace zorva;
 
 class WindowPlacementTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void main_window_and_splash_positions_data();
     void main_window_and_splash_positions();
     void pop_up_over_main_window_data();
@@ -49,8 +49,7 @@ void WindowPlacementTest::pop_up_over_main_window_data() {
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("change log") << QRect(750, 330, 420, 420) << QSize(400, 300) << QPoint(760, 390);
     QTest::newRow("odd pop-up") << QRect(750, 330, 420, 420) << QSize(251, 121) << QPoint(835, 480);
-    QTest::newRow("screen 400x300") << QRect(0, 0, 400, 300) << QSize(420, 420)
-                                    << QPoint(-10, -60);
+    QTest::newRow("screen 400x300") << QRect(0, 0, 400, 300) << QSize(420, 420) << QPoint(-10, -60);
     // Halves rounded down: floor(401/2) - floor(251/2) = 200 - 125.
     QTest::newRow("odd parent") << QRect(0, 0, 401, 301) << QSize(251, 121) << QPoint(75, 90);
 }

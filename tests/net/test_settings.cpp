@@ -21,7 +21,7 @@ void write_ini(const QString& path, const QByteArray& text) {
 
 class SettingsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void defaults_without_environment_or_file();
     void file_fills_in_and_environment_wins();
 };

@@ -45,7 +45,7 @@ RequestFailure::Kind failure_kind(TimeoutSession& session, TimeoutSession::Metho
 
 class TimeoutSessionTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
 
@@ -61,12 +61,14 @@ private slots:
     void failing_sink_aborts_and_session_stays_usable();
     void input_made_during_a_wait_is_discarded();
 
-private:
+  private:
     testworld::TestServer server_;
     std::unique_ptr<TimeoutSession> session_;
 };
 
-void TimeoutSessionTest::initTestCase() { QVERIFY(server_.start()); }
+void TimeoutSessionTest::initTestCase() {
+    QVERIFY(server_.start());
+}
 
 void TimeoutSessionTest::init() {
     server_.clear_script();
@@ -217,8 +219,7 @@ void TimeoutSessionTest::untrusted_certificate_is_a_request_failure() {
              RequestFailure::Kind::Tls);
 
     TimeoutSession wrong_ca;
-    wrong_ca.trust_ca_file(
-        QString::fromStdString(testworld::untrusted_test_certificate().ca_path));
+    wrong_ca.trust_ca_file(QString::fromStdString(testworld::untrusted_test_certificate().ca_path));
     QCOMPARE(failure_kind(wrong_ca, TimeoutSession::Method::Get, url(server_, "/"), {}),
              RequestFailure::Kind::Tls);
 }
@@ -272,10 +273,10 @@ void TimeoutSessionTest::input_made_during_a_wait_is_discarded() {
         const QPointF global = button.mapToGlobal(centre);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QCoreApplication::postEvent(
-                &button, new QMouseEvent(type, centre, global, Qt::LeftButton,
-                                         type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                          : Qt::NoButton,
-                                         Qt::NoModifier));
+                &button,
+                new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
         }
     };
 

@@ -11,13 +11,9 @@
 using namespace zorva;
 using testworld::Reply;
 
-namespace {
-const QString kKey = QStringLiteral("abcdefghij0123456789abcdefghij0123456789abcdefghij");
-}
-
 class WeatherApiTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -29,21 +25,21 @@ private slots:
     void range_query_results_data();
     void range_query_results();
 
-private:
+  private:
     testworld::TestServer server_;
     std::unique_ptr<testworld::Environment> env_;
     std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
     std::unique_ptr<ZorvaApp> app_;
 };
 
-void WeatherApiTest::initTestCase() { QVERIFY(server_.start()); }
+void WeatherApiTest::initTestCase() {
+    QVERIFY(server_.start());
+}
 
 void WeatherApiTest::init() {
     server_.clear_script();
     env_ = std::make_unique<testworld::Environment>();
-    env_->set("ZORVA_API_KEY", kKey);
-    env_->set("ZORVA_API_HOST", QString::fromStdString(server_.host()));
-    env_->set("ZORVA_CA_FILE", QString::fromStdString(testworld::shared_test_certificate().ca_path));
+    env_->use_server(server_);
     dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
     app_ = testworld::start_program();
     QVERIFY(app_);
@@ -83,7 +79,7 @@ void WeatherApiTest::only_the_weather_session_sends_api_headers() {
     QCOMPARE(requests.size(), size_t(2));
     QVERIFY(!requests[0].has_header("X-RapidAPI-Key"));
     QVERIFY(!requests[0].has_header("X-RapidAPI-Host"));
-    QCOMPARE(requests[1].header("X-RapidAPI-Key"), kKey.toStdString());
+    QCOMPARE(requests[1].header("X-RapidAPI-Key"), testworld::test_api_key().toStdString());
     QCOMPARE(requests[1].header("X-RapidAPI-Host"), server_.host());
 
     const HeaderList& headers = app_->http_meteostat->default_headers();
@@ -109,7 +105,7 @@ void WeatherApiTest::day_query_sends_one_day_and_reports_any_status() {
 void WeatherApiTest::range_query_results_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("records");    // -1: a request failure, -2: another failure
+    QTest::addColumn<int>("records");  // -1: a request failure, -2: another failure
     QTest::newRow("two records") << 200 << QByteArray(R"({"data":[{"tmin":1},{"tmin":2.0}]})") << 2;
     QTest::newRow("no data member") << 200 << QByteArray(R"({"meta":{}})") << 0;
     QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << 0;

@@ -4,11 +4,13 @@
 #include <QTest>
 
 #include "app/resource_paths.h"
+#include "test_server.h"
 
 namespace testworld {
 
 Environment::Environment() {
-    for (const char* name : {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE"}) {
+    for (const char* name :
+         {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE"}) {
         unset(name);
     }
     set("XDG_CONFIG_HOME", config_home_.path());
@@ -37,12 +39,25 @@ void Environment::set(const char* name, const QString& value) {
     qputenv(name, value.toUtf8());
 }
 
+void Environment::use_server(const TestServer& server) {
+    set("ZORVA_API_KEY", test_api_key());
+    set("ZORVA_API_HOST", QString::fromStdString(server.host()));
+    set("ZORVA_SITE_URL", QString::fromStdString(server.base_url()));
+    set("ZORVA_CA_FILE", QString::fromStdString(shared_test_certificate().ca_path));
+}
+
+QString test_api_key() {
+    return QStringLiteral("abcdefghij0123456789abcdefghij0123456789abcdefghij");
+}
+
 void Environment::unset(const char* name) {
     remember(name);
     qunsetenv(name);
 }
 
-QString source_resources() { return QStringLiteral(ZORVA_SOURCE_RESOURCES); }
+QString source_resources() {
+    return QStringLiteral(ZORVA_SOURCE_RESOURCES);
+}
 
 std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms) {
     auto app = std::make_unique<zorva::ZorvaApp>();

@@ -11,25 +11,33 @@
 
 namespace testworld {
 
+class TestServer;
+
 // Gives the program under test a private settings folder and its own
 // settings through the environment, and puts everything back afterwards.
 class Environment {
-public:
+  public:
     Environment();
     ~Environment();
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
 
     void set(const char* name, const QString& value);
+    // Points the weather API and the web site at `server`, trusts its
+    // certificate and gives the program an API key.
+    void use_server(const TestServer& server);
     void unset(const char* name);
     QString config_home() const { return config_home_.path(); }
 
-private:
+  private:
     void remember(const char* name);
 
     QTemporaryDir config_home_;
     std::map<QByteArray, std::optional<QByteArray>> saved_;
 };
+
+// The API key tests give the program.
+QString test_api_key();
 
 // The resource folder of the source tree (icon, logos, fonts).
 QString source_resources();

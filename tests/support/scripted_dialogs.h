@@ -14,7 +14,7 @@ namespace testworld {
 // the user would have seen and answers save dialogs from a script (an empty
 // answer, or none left, means the user cancelled).
 class ScriptedDialogs final : public zorva::Dialogs {
-public:
+  public:
     struct Message {
         zorva::MessageKind kind;
         QString title;

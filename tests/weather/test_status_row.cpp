@@ -13,8 +13,6 @@ using testworld::Reply;
 
 namespace {
 
-const QString kKey = QStringLiteral("0123456789abcdefghij0123456789abcdefghij0123456789");
-
 void point_at(QWidget* widget, QEvent::Type type, QPoint global) {
     if (type == QEvent::Enter) {
         const QPointF local = widget->mapFromGlobal(QPointF(global));
@@ -30,17 +28,19 @@ void point_at(QWidget* widget, QEvent::Type type, QPoint global) {
 
 class StatusRowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void probe_outcome_data();
     void probe_outcome();
     void no_server_means_no_connection_and_the_help_tooltip();
 
-private:
+  private:
     testworld::TestServer server_;
 };
 
-void StatusRowTest::initTestCase() { QVERIFY(server_.start()); }
+void StatusRowTest::initTestCase() {
+    QVERIFY(server_.start());
+}
 
 void StatusRowTest::probe_outcome_data() {
     QTest::addColumn<int>("status");
@@ -72,9 +72,7 @@ void StatusRowTest::probe_outcome() {
     server_.script("HEAD", "/elsewhere", Reply::with_status(503));
 
     testworld::Environment env;
-    env.set("ZORVA_API_KEY", kKey);
-    env.set("ZORVA_API_HOST", QString::fromStdString(server_.host()));
-    env.set("ZORVA_CA_FILE", QString::fromStdString(testworld::shared_test_certificate().ca_path));
+    env.use_server(server_);
     testworld::ScriptedDialogs dialogs;
     auto app = testworld::start_program();
     QVERIFY(app);
@@ -90,7 +88,7 @@ void StatusRowTest::probe_outcome() {
     QCOMPARE(requests[0].method, std::string("HEAD"));
     QCOMPARE(requests[0].path, std::string("/"));
     QCOMPARE(requests[0].query, std::string());
-    QCOMPARE(requests[0].header("X-RapidAPI-Key"), kKey.toStdString());
+    QCOMPARE(requests[0].header("X-RapidAPI-Key"), testworld::test_api_key().toStdString());
     QCOMPARE(requests[0].header("X-RapidAPI-Host"), server_.host());
 }
 
