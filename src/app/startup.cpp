@@ -162,12 +162,16 @@ void ZorvaApp::build_logo() {
 }
 
 void ZorvaApp::init_app() {
-    init_styles();           // 1
-    build_logo();            // 2
-    build_weather_form();    // 3
-    build_status_row();      // 4
-    build_weather_values();  // 5
-    sprawdz_polaczenie();    // 11
+    init_styles();                      // 1
+    build_logo();                       // 2
+    build_weather_form();               // 3
+    build_status_row();                 // 4
+    build_weather_values();             // 5
+    build_reports_frame();              // 6
+    build_menu_bar();                   // 8
+    build_footer();                     // 9
+    set_tab(QStringLiteral("Pogoda"));  // 10
+    sprawdz_polaczenie();               // 11
 }
 
 void ZorvaApp::start_app() {

@@ -17,6 +17,8 @@
 class QApplication;
 class QLabel;
 class QMainWindow;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -50,6 +52,14 @@ class ZorvaApp {
     void sprawdz_polaczenie();
     void pobierz_dane();
     void update_days_pogoda();
+    void pokaz_log_zmian();
+    void check_for_update();
+    void pokaz_o_programie();
+    void set_tab(const QString& view);
+    void show_pogoda();
+    void show_raporty();
+    // The "Pomoc" menu's home page entry.
+    void otworz_strone_domowa();
     void init_app();
     void start_app();
     // Runs the event loop until the main window is closed.
@@ -93,6 +103,15 @@ class ZorvaApp {
     QLabel* pomoc_ikona = nullptr;
     QWidget* tooltip_window = nullptr;
 
+    QWidget* frame_raporty = nullptr;
+
+    QMenuBar* menu_bar = nullptr;
+    QMenu* pomoc_menu = nullptr;
+    QString active_tab;
+    int idx_pogoda = -1;
+    int idx_raporty = -1;
+    QLabel* label_footer = nullptr;
+
     // The main window's content area and the column that the build stacks
     // the logo and the views into.
     QWidget* content = nullptr;
@@ -103,6 +122,10 @@ class ZorvaApp {
     void build_weather_form();
     void build_status_row();
     void build_weather_values();
+    void build_reports_frame();
+    void build_menu_bar();
+    void build_footer();
+    void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_tooltip_at(QPoint pointer);
     void set_status(const QString& text, const char* colour);

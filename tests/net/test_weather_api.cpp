@@ -27,9 +27,7 @@ class WeatherApiTest : public QObject {
 
   private:
     testworld::TestServer server_;
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
-    std::unique_ptr<ZorvaApp> app_;
+    testworld::RunningProgram program_;
 };
 
 void WeatherApiTest::initTestCase() {
@@ -38,18 +36,12 @@ void WeatherApiTest::initTestCase() {
 
 void WeatherApiTest::init() {
     server_.clear_script();
-    env_ = std::make_unique<testworld::Environment>();
-    env_->use_server(server_);
-    dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
-    app_ = testworld::start_program();
-    QVERIFY(app_);
+    QVERIFY(program_.start(server_));
     server_.clear_requests();
 }
 
 void WeatherApiTest::cleanup() {
-    app_.reset();
-    dialogs_.reset();
-    env_.reset();
+    program_.stop();
 }
 
 void WeatherApiTest::coordinates_are_shortest_text_with_a_fraction_data() {
@@ -72,8 +64,8 @@ void WeatherApiTest::coordinates_are_shortest_text_with_a_fraction() {
 
 void WeatherApiTest::only_the_weather_session_sends_api_headers() {
     server_.script("GET", "/app/version.json", Reply::ok("{}"));
-    app_->http->get(QString::fromStdString(server_.url("/app/version.json")));
-    app_->http_meteostat->get(QString::fromStdString(server_.url("/app/version.json")));
+    program_.app->http->get(QString::fromStdString(server_.url("/app/version.json")));
+    program_.app->http_meteostat->get(QString::fromStdString(server_.url("/app/version.json")));
 
     const auto requests = server_.requests();
     QCOMPARE(requests.size(), size_t(2));
@@ -82,17 +74,18 @@ void WeatherApiTest::only_the_weather_session_sends_api_headers() {
     QCOMPARE(requests[1].header("X-RapidAPI-Key"), testworld::test_api_key().toStdString());
     QCOMPARE(requests[1].header("X-RapidAPI-Host"), server_.host());
 
-    const HeaderList& headers = app_->http_meteostat->default_headers();
+    const HeaderList& headers = program_.app->http_meteostat->default_headers();
     QCOMPARE(headers.size(), 2);
     QCOMPARE(headers[0].first, QByteArray("X-RapidAPI-Key"));
     QCOMPARE(headers[1].first, QByteArray("X-RapidAPI-Host"));
-    QVERIFY(app_->http->default_headers().isEmpty());
+    QVERIFY(program_.app->http->default_headers().isEmpty());
 }
 
 void WeatherApiTest::day_query_sends_one_day_and_reports_any_status() {
     server_.script("GET", "/point/daily", Reply::with_status(429));
     const HttpResponse answer =
-        day_query(*app_->http_meteostat, app_->settings.api_host, 52.8, 21.0, QDate(2021, 3, 5));
+        day_query(*program_.app->http_meteostat, program_.app->settings.api_host, 52.8, 21.0,
+                  QDate(2021, 3, 5));
     QCOMPARE(answer.status, 429);
 
     const auto request = server_.requests().at(0);
@@ -121,8 +114,8 @@ void WeatherApiTest::range_query_results() {
     QFETCH(int, records);
     server_.script("GET", "/point/daily", Reply{status, {}, body.toStdString()});
     const auto run = [this] {
-        return range_query(*app_->http_meteostat, app_->settings.api_host, 52.8661, 21.0998,
-                           QDate(2024, 2, 1), QDate(2024, 2, 29));
+        return range_query(*program_.app->http_meteostat, program_.app->settings.api_host, 52.8661,
+                           21.0998, QDate(2024, 2, 1), QDate(2024, 2, 29));
     };
     if (records >= 0) {
         QCOMPARE(static_cast<int>(run().size()), records);

@@ -68,6 +68,24 @@ std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms) {
     return app;
 }
 
+bool RunningProgram::start(const TestServer& server, const std::optional<QDateTime>& now) {
+    env = std::make_unique<Environment>();
+    env->use_server(server);
+    if (now) {
+        clock = std::make_unique<zorva::ClockOverride>(*now);
+    }
+    dialogs = std::make_unique<ScriptedDialogs>();
+    app = start_program();
+    return app != nullptr;
+}
+
+void RunningProgram::stop() {
+    app.reset();
+    dialogs.reset();
+    clock.reset();
+    env.reset();
+}
+
 QString closed_host() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/zorva_app.h"
+#include "scripted_dialogs.h"
+#include "selection/clock.h"
 
 namespace testworld {
 
@@ -45,6 +47,19 @@ QString source_resources();
 // Builds the program and waits until its start-up sequence has run (the
 // splash is gone). Returns null if it did not finish within `timeout_ms`.
 std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms = 30000);
+
+// A started program pointed at a test server, with scripted dialogs and,
+// when given, a fixed clock. Members go away in the reverse order.
+struct RunningProgram {
+    std::unique_ptr<Environment> env;
+    std::unique_ptr<zorva::ClockOverride> clock;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<zorva::ZorvaApp> app;
+
+    // False when the program did not finish starting.
+    bool start(const TestServer& server, const std::optional<QDateTime>& now = std::nullopt);
+    void stop();
+};
 
 // "localhost:PORT" for a loopback port on which nothing listens.
 QString closed_host();

@@ -52,15 +52,12 @@ class WeatherLookupTest : public QObject {
     void incomplete_or_impossible_date_asks_nothing_of_the_server();
 
   private:
-    void click_check() { QTest::mouseClick(app_->btn_sprawdz, Qt::LeftButton); }
+    void click_check() { QTest::mouseClick(program_.app->btn_sprawdz, Qt::LeftButton); }
     void verify_values(const QStringList& texts, bool active);
     void verify_idle_button();
 
     testworld::TestServer server_;
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<ClockOverride> clock_;
-    std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
-    std::unique_ptr<ZorvaApp> app_;
+    testworld::RunningProgram program_;
 };
 
 void WeatherLookupTest::initTestCase() {
@@ -70,54 +67,46 @@ void WeatherLookupTest::initTestCase() {
 void WeatherLookupTest::init() {
     server_.clear_script();
     server_.script("HEAD", "/", Reply::with_status(200));
-    env_ = std::make_unique<testworld::Environment>();
-    env_->use_server(server_);
-    clock_ = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 6, 17), QTime(8, 15)));
-    dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
-    app_ = testworld::start_program();
-    QVERIFY(app_);
+    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 6, 17), QTime(8, 15))));
     server_.clear_requests();
 }
 
 void WeatherLookupTest::cleanup() {
-    app_.reset();
-    dialogs_.reset();
-    clock_.reset();
-    env_.reset();
+    program_.stop();
 }
 
 void WeatherLookupTest::verify_values(const QStringList& texts, bool active) {
     for (int i = 0; i < 6; ++i) {
         const QString key = QLatin1String(kKeys[i]);
-        QLabel* label = app_->labels_temp.at(key);
+        QLabel* label = program_.app->labels_temp.at(key);
         QCOMPARE(label->text(), texts[i]);
         QCOMPARE(text_colour(label), QColor(active ? ACTIVE_COLORS(key) : PLACEHOLDER_COLOR));
     }
 }
 
 void WeatherLookupTest::verify_idle_button() {
-    QVERIFY(app_->btn_sprawdz->isEnabled());
-    QCOMPARE(app_->btn_sprawdz->text(), QStringLiteral("SPRAWDŹ POGODĘ"));
-    QVERIFY(!is_placed(app_->loading_label));
-    QVERIFY(!app_->loading_label->isVisible());
+    QVERIFY(program_.app->btn_sprawdz->isEnabled());
+    QCOMPARE(program_.app->btn_sprawdz->text(), QStringLiteral("SPRAWDŹ POGODĘ"));
+    QVERIFY(!is_placed(program_.app->loading_label));
+    QVERIFY(!program_.app->loading_label->isVisible());
 }
 
 void WeatherLookupTest::starts_with_start_date_and_placeholders() {
-    QCOMPARE(app_->combo_miasto->text(), QStringLiteral("Maków Mazowiecki"));
-    QCOMPARE(app_->combo_miasto->entries().size(), 10);
-    QCOMPARE(app_->combo_dzien->text(), QStringLiteral("17"));
-    QCOMPARE(app_->combo_miesiac->text(), QStringLiteral("Czerwiec"));
-    QCOMPARE(app_->combo_rok->text(), QStringLiteral("2025"));
-    QCOMPARE(app_->combo_dzien->entries().size(), 30);
-    QCOMPARE(app_->label_tytul->text(), QStringLiteral("Sprawdź archiwalną pogodę:"));
+    QCOMPARE(program_.app->combo_miasto->text(), QStringLiteral("Maków Mazowiecki"));
+    QCOMPARE(program_.app->combo_miasto->entries().size(), 10);
+    QCOMPARE(program_.app->combo_dzien->text(), QStringLiteral("17"));
+    QCOMPARE(program_.app->combo_miesiac->text(), QStringLiteral("Czerwiec"));
+    QCOMPARE(program_.app->combo_rok->text(), QStringLiteral("2025"));
+    QCOMPARE(program_.app->combo_dzien->entries().size(), 30);
+    QCOMPARE(program_.app->label_tytul->text(), QStringLiteral("Sprawdź archiwalną pogodę:"));
     verify_values(placeholders(), false);
     verify_idle_button();
-    QCOMPARE(app_->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
+    QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
 
     // The handler keeps the weather row's day list in step with its month.
-    app_->combo_miesiac->pick(QStringLiteral("Luty"));
-    QCOMPARE(app_->combo_dzien->entries().size(), 28);
-    QCOMPARE(app_->combo_dzien->text(), QStringLiteral("17"));
+    program_.app->combo_miesiac->pick(QStringLiteral("Luty"));
+    QCOMPARE(program_.app->combo_dzien->entries().size(), 28);
+    QCOMPARE(program_.app->combo_dzien->text(), QStringLiteral("17"));
 }
 
 void WeatherLookupTest::lookup_outcome_data() {
@@ -172,12 +161,12 @@ void WeatherLookupTest::lookup_outcome() {
     click_check();
     verify_values(kTwoRecordsTexts, true);
 
-    app_->combo_miasto->pick(QStringLiteral("Karniewo"));
-    app_->combo_rok->pick(QStringLiteral("2021"));
-    app_->combo_miesiac->pick(QStringLiteral("Marzec"));
-    app_->combo_dzien->pick(QStringLiteral("05"));
+    program_.app->combo_miasto->pick(QStringLiteral("Karniewo"));
+    program_.app->combo_rok->pick(QStringLiteral("2021"));
+    program_.app->combo_miesiac->pick(QStringLiteral("Marzec"));
+    program_.app->combo_dzien->pick(QStringLiteral("05"));
     if (where == QLatin1String("nowhere")) {
-        app_->settings.api_host = testworld::closed_host();
+        program_.app->settings.api_host = testworld::closed_host();
     } else if (where == QLatin1String("silent")) {
         server_.script("GET", "/point/daily", Reply::silence());
     } else {
@@ -187,17 +176,17 @@ void WeatherLookupTest::lookup_outcome() {
     server_.clear_requests();
     click_check();
 
-    const QString shown = app_->label_polaczenie->text();
+    const QString shown = program_.app->label_polaczenie->text();
     QVERIFY2(shown.startsWith(text), qPrintable(shown));
     if (text.endsWith(QLatin1String(": "))) {
         QVERIFY2(shown.size() > text.size(), "the failure's own description follows");
     }
     const bool success = !values.isEmpty();
-    QCOMPARE(text_colour(app_->label_polaczenie), QColor(success ? "green" : "red"));
+    QCOMPARE(text_colour(program_.app->label_polaczenie), QColor(success ? "green" : "red"));
     verify_values(success ? values : placeholders(), success);
     verify_idle_button();
-    QVERIFY(dialogs_->messages.isEmpty());
-    QVERIFY(!app_->pomoc_ikona->isVisible());
+    QVERIFY(program_.dialogs->messages.isEmpty());
+    QVERIFY(!program_.app->pomoc_ikona->isVisible());
 
     if (where != QLatin1String("nowhere")) {
         const auto requests = server_.requests();
@@ -218,14 +207,16 @@ void WeatherLookupTest::loading_state_is_shown_during_the_wait() {
     bool loading_visible = false;
     int loading_top = -1;
     int button_bottom = -1;
-    QTimer::singleShot(150, app_->root, [&] {
+    QTimer::singleShot(150, program_.app->root, [&] {
         seen = true;
-        disabled = !app_->btn_sprawdz->isEnabled();
-        busy_text = app_->btn_sprawdz->text();
-        loading_visible = app_->loading_label->isVisible();
-        loading_top = app_->loading_label->mapTo(app_->content, QPoint(0, 0)).y();
+        disabled = !program_.app->btn_sprawdz->isEnabled();
+        busy_text = program_.app->btn_sprawdz->text();
+        loading_visible = program_.app->loading_label->isVisible();
+        loading_top = program_.app->loading_label->mapTo(program_.app->content, QPoint(0, 0)).y();
         button_bottom =
-            app_->btn_sprawdz->mapTo(app_->content, QPoint(0, app_->btn_sprawdz->height())).y();
+            program_.app->btn_sprawdz
+                ->mapTo(program_.app->content, QPoint(0, program_.app->btn_sprawdz->height()))
+                .y();
     });
     click_check();
 
@@ -233,7 +224,7 @@ void WeatherLookupTest::loading_state_is_shown_during_the_wait() {
     QVERIFY(disabled);
     QCOMPARE(busy_text, QStringLiteral("Ładowanie..."));
     QVERIFY(loading_visible);
-    QCOMPARE(app_->loading_label->text(), QStringLiteral("Ładowanie danych..."));
+    QCOMPARE(program_.app->loading_label->text(), QStringLiteral("Ładowanie danych..."));
     // Directly under the button, whose gap below is 5 px.
     QCOMPARE(loading_top, button_bottom + 5);
     verify_values(kTwoRecordsTexts, true);
@@ -242,24 +233,25 @@ void WeatherLookupTest::loading_state_is_shown_during_the_wait() {
 
 void WeatherLookupTest::incomplete_or_impossible_date_asks_nothing_of_the_server() {
     server_.script("GET", "/point/daily", Reply::ok(kTwoRecords, "application/json"));
-    app_->combo_dzien->set_text(QString());
+    program_.app->combo_dzien->set_text(QString());
     click_check();
-    QCOMPARE(dialogs_->messages.size(), 1);
-    QCOMPARE(dialogs_->messages[0].kind, MessageKind::Warning);
-    QCOMPARE(dialogs_->messages[0].title, QStringLiteral("Błąd"));
-    QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Wybierz pełną datę oraz miejscowość."));
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages[0].kind, MessageKind::Warning);
+    QCOMPARE(program_.dialogs->messages[0].title, QStringLiteral("Błąd"));
+    QCOMPARE(program_.dialogs->messages[0].text,
+             QStringLiteral("Wybierz pełną datę oraz miejscowość."));
 
-    app_->combo_dzien->set_text(QStringLiteral("31"));
-    app_->combo_miesiac->set_text(QStringLiteral("Luty"));
+    program_.app->combo_dzien->set_text(QStringLiteral("31"));
+    program_.app->combo_miesiac->set_text(QStringLiteral("Luty"));
     click_check();
-    QCOMPARE(dialogs_->messages.size(), 2);
-    QCOMPARE(dialogs_->messages[1].kind, MessageKind::Error);
-    QCOMPARE(dialogs_->messages[1].title, QStringLiteral("Błąd"));
-    QCOMPARE(dialogs_->messages[1].text, QStringLiteral("Nieprawidłowa data."));
-    QCOMPARE(dialogs_->messages[1].parent.data(), app_->root);
+    QCOMPARE(program_.dialogs->messages.size(), 2);
+    QCOMPARE(program_.dialogs->messages[1].kind, MessageKind::Error);
+    QCOMPARE(program_.dialogs->messages[1].title, QStringLiteral("Błąd"));
+    QCOMPARE(program_.dialogs->messages[1].text, QStringLiteral("Nieprawidłowa data."));
+    QCOMPARE(program_.dialogs->messages[1].parent.data(), program_.app->root);
 
     QCOMPARE(server_.request_count(), size_t(0));
-    QCOMPARE(app_->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
+    QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
     verify_values(placeholders(), false);
     verify_idle_button();
 }

@@ -1,0 +1,35 @@
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "app/constants.h"
+#include "app/dialogs.h"
+#include "app/pop_up.h"
+#include "app/zorva_app.h"
+#include "help/about.h"
+#include "help/change_log.h"
+
+namespace zorva {
+
+void ZorvaApp::pokaz_log_zmian() {
+    QWidget* window =
+        make_pop_up(root, QStringLiteral("Log zmian"), QSize(400, 300), true, icon_path);
+    window->setObjectName(QStringLiteral("change_log"));
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(10, 10, 10, 10);
+    auto* text = new QPlainTextEdit;
+    text->setFont(make_font(QStringLiteral("Segoe UI"), 10));
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WordWrap);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setPlainText(change_log_text());
+    text->setReadOnly(true);
+    column->addWidget(text);
+    present_pop_up(window, root);
+}
+
+void ZorvaApp::pokaz_o_programie() {
+    show_info(root, QStringLiteral("O programie"), about_text());
+}
+
+}  // namespace zorva
