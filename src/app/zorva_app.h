@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "net/settings.h"
 #include "net/timeout_session.h"
@@ -26,6 +28,7 @@ class QWidget;
 namespace zorva {
 
 class BusyBar;
+class PDFReport;
 class ReadOnlyCombo;
 
 // The program: its main window and every widget in it, the two HTTP
@@ -52,6 +55,17 @@ class ZorvaApp {
     void sprawdz_polaczenie();
     void pobierz_dane();
     void update_days_pogoda();
+    // The daily records of one place over a range of days, oldest first as
+    // the service sends them. Throws RequestFailure and other failures.
+    std::vector<nlohmann::json> pobierz_dane_zakres(double lat, double lon, QDate dt_od,
+                                                    QDate dt_do);
+    QString _get_logo_pdf_path();
+    // False, after telling the user, when the regular or the bold report
+    // font is missing; throws when a present font cannot be registered.
+    bool _ensure_pdf_fonts(PDFReport& pdf);
+    void _pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>& dane);
+    void _pdf_add_disclaimer(PDFReport& pdf);
+    void generuj_raport_pdf();
     void pokaz_log_zmian();
     void check_for_update();
     void pokaz_o_programie();
@@ -104,6 +118,14 @@ class ZorvaApp {
     QWidget* tooltip_window = nullptr;
 
     QWidget* frame_raporty = nullptr;
+    ReadOnlyCombo* combo_r_miasto = nullptr;
+    ReadOnlyCombo* combo_r_od_dzien = nullptr;
+    ReadOnlyCombo* combo_r_od_miesiac = nullptr;
+    ReadOnlyCombo* combo_r_od_rok = nullptr;
+    ReadOnlyCombo* combo_r_do_dzien = nullptr;
+    ReadOnlyCombo* combo_r_do_miesiac = nullptr;
+    ReadOnlyCombo* combo_r_do_rok = nullptr;
+    QPushButton* btn_generuj = nullptr;
 
     QMenuBar* menu_bar = nullptr;
     QMenu* pomoc_menu = nullptr;
@@ -123,6 +145,7 @@ class ZorvaApp {
     void build_status_row();
     void build_weather_values();
     void build_reports_frame();
+    void build_report_rows();
     void build_menu_bar();
     void build_footer();
     void show_update_popup(const QString& latest);

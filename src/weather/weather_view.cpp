@@ -10,7 +10,7 @@
 #include "app/zorva_app.h"
 #include "selection/date_row.h"
 #include "selection/date_rules.h"
-#include "selection/localities.h"
+#include "selection/locality_row.h"
 #include "selection/read_only_combo.h"
 #include "weather/value_labels.h"
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kFormSideGap = 20;
 constexpr int kRowGap = 5;
-constexpr int kPinGap = 5;
-constexpr int kLocalityLabelGap = 15;
 constexpr int kDateLabelGap = 9;
 constexpr int kUpperValueGap = 5;  // left and right of each temperature
 constexpr int kLowerValueGap = 8;  // left and right of precipitation, wind, pressure
@@ -28,25 +26,6 @@ constexpr int kValueRowGap = 2;
 constexpr int kButtonPadding = 10;
 
 const QString kCheckText = QStringLiteral("SPRAWDŹ POGODĘ");
-
-QWidget* make_locality_row(ReadOnlyCombo*& combo) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    line->addWidget(make_label(QStringLiteral("📍"), FONT()));
-    line->addSpacing(kPinGap);
-    QLabel* label = make_label(QStringLiteral("Miejscowość:"), FONT());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    line->addWidget(label);
-    line->addSpacing(kLocalityLabelGap);
-    combo = new ReadOnlyCombo(kLocalityListWidth);
-    combo->set_entries(locality_names());
-    combo->set_text(LOKALIZACJE().front().name);
-    line->addWidget(combo);
-    line->addStretch(1);
-    return row;
-}
 
 QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelSpec>& specs, size_t first,
                        std::map<QString, QLabel*>& labels) {

@@ -1,0 +1,98 @@
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "app/constants.h"
+#include "app/dialogs.h"
+#include "app/redraw.h"
+#include "app/zorva_app.h"
+#include "net/request_failure.h"
+#include "net/weather_api.h"
+#include "reports/pdf_report.h"
+#include "reports/report_texts.h"
+#include "selection/clock.h"
+#include "selection/date_rules.h"
+#include "selection/localities.h"
+#include "selection/read_only_combo.h"
+
+namespace zorva {
+namespace {
+
+const QString kIdleText = QStringLiteral("GENERUJ RAPORT PDF");
+const QString kBusyText = QStringLiteral("GENERUJĘ...");
+
+}  // namespace
+
+std::vector<nlohmann::json> ZorvaApp::pobierz_dane_zakres(double lat, double lon, QDate dt_od,
+                                                          QDate dt_do) {
+    return range_query(*http_meteostat, settings.api_host, lat, lon, dt_od, dt_do);
+}
+
+void ZorvaApp::generuj_raport_pdf() {
+    QDate from;
+    QDate to;
+    try {
+        from = build_date_from_combos(combo_r_od_dzien, combo_r_od_miesiac, combo_r_od_rok);
+        to = build_date_from_combos(combo_r_do_dzien, combo_r_do_miesiac, combo_r_do_rok);
+    } catch (const std::invalid_argument&) {
+        show_error(root, QStringLiteral("Błąd"), QStringLiteral("Nieprawidłowy zakres dat."));
+        return;
+    }
+    if (from > to) {
+        show_warning(root, QStringLiteral("Błąd"),
+                     QStringLiteral("Data Od nie może być późniejsza niż Do."));
+        return;
+    }
+    const QString place = combo_r_miasto->text();
+    const Locality* locality = find_locality(place);
+    if (locality == nullptr) {
+        show_error(root, QStringLiteral("Błąd"), QStringLiteral("Wybierz miejscowość."));
+        return;
+    }
+
+    btn_generuj->setEnabled(false);
+    btn_generuj->setText(kBusyText);
+    draw_now(root);
+
+    try {
+        const std::vector<nlohmann::json> records =
+            pobierz_dane_zakres(locality->lat, locality->lon, from, to);
+        if (records.empty()) {
+            show_info(root, QStringLiteral("Raport"),
+                      QStringLiteral("Brak danych dla wybranego zakresu."));
+        } else {
+            SaveFileRequest request;
+            request.parent = root;
+            request.initial_name = report_file_name(place, from, to);
+            request.name_filters = {QStringLiteral("PDF (*.pdf)")};
+            request.default_suffix = QStringLiteral("pdf");
+            const QString path = dialogs().ask_save_file_name(request);
+            if (!path.isEmpty()) {
+                PDFReport pdf(_get_logo_pdf_path(), report_header_text(place, from, to));
+                pdf.set_auto_page_break(true, 12);
+                pdf.alias_nb_pages(QStringLiteral("{nb}"));
+                pdf.footer_line1 = report_footer_line1(local_now());
+                pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
+                if (_ensure_pdf_fonts(pdf)) {
+                    pdf.add_page();
+                    _pdf_add_table(pdf, records);
+                    _pdf_add_disclaimer(pdf);
+                    pdf.output(path);
+                    show_info(root, QStringLiteral("Raport"),
+                              QStringLiteral("Zapisano raport PDF:\n") + path);
+                }
+            }
+        }
+    } catch (const RequestFailure& failure) {
+        show_error(root, QStringLiteral("Błąd"),
+                   QStringLiteral("Problem z API/połączeniem:\n") + failure.description());
+    } catch (const std::exception& failure) {
+        show_error(root, QStringLiteral("Błąd"),
+                   QStringLiteral("Nie udało się zapisać PDF:\n") + describe(failure));
+    }
+
+    btn_generuj->setEnabled(true);
+    btn_generuj->setText(kIdleText);
+}
+
+}  // namespace zorva

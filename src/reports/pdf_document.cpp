@@ -1,0 +1,401 @@
+#include "reports/pdf_document.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <stdexcept>
+
+#include "reports/pdf_font_names.h"
+
+namespace zorva {
+namespace {
+
+// Fonts are measured at this many pixels per em, unhinted: fine enough
+// that rounding plays no part in millimetres.
+constexpr double kMetricPixels = 1000;
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+constexpr int kResolution = 1200;
+
+std::runtime_error failure(const QString& text) {
+    return std::runtime_error(text.toStdString());
+}
+
+// Qt keeps application fonts for the life of the process; each file is
+// registered once.
+QString qt_family_for(const QString& path) {
+    static std::map<QString, QString> families;
+    const auto known = families.find(path);
+    if (known != families.end()) {
+        return known->second;
+    }
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (names.isEmpty()) {
+        throw failure(QStringLiteral("nie można wczytać czcionki %1").arg(path));
+    }
+    families[path] = names.first();
+    return names.first();
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument() {
+    set_auto_page_break(true, 20);
+}
+
+void PdfDocument::set_margins(double left, double top, double right) {
+    left_ = left;
+    top_ = top;
+    right_ = right;
+}
+
+void PdfDocument::set_auto_page_break(bool on, double bottom_margin) {
+    auto_break_ = on;
+    break_trigger_ = page_height_ - bottom_margin;
+}
+
+void PdfDocument::add_font(const QString& family, const QString& style, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw failure(QStringLiteral("nie można otworzyć pliku czcionki %1: %2")
+                          .arg(path, file.errorString()));
+    }
+    Face face;
+    face.metrics = QRawFont(path, kMetricPixels, QFont::PreferNoHinting);
+    if (!face.metrics.isValid()) {
+        throw failure(QStringLiteral("plik %1 nie jest czcionką TrueType").arg(path));
+    }
+    face.qt_family = qt_family_for(path);
+    face.bold = style.contains(QLatin1Char('B'));
+    face.italic = style.contains(QLatin1Char('I'));
+    faces_[family + QLatin1Char('/') + style] = face;
+}
+
+void PdfDocument::set_font(const QString& family, const QString& style, double size_pt) {
+    const QString key = family + QLatin1Char('/') + style;
+    if (faces_.count(key) == 0) {
+        throw failure(QStringLiteral("nieznana czcionka %1 w stylu \"%2\"").arg(family, style));
+    }
+    state_.font_key = key;
+    state_.font_size = size_pt;
+}
+
+const PdfDocument::Face& PdfDocument::current_face() const {
+    const auto face = faces_.find(state_.font_key);
+    if (face == faces_.end()) {
+        throw failure(QStringLiteral("nie wybrano czcionki przed tekstem"));
+    }
+    return face->second;
+}
+
+double PdfDocument::text_width(const Face& face, double size_pt, const QString& text) const {
+    const QList<quint32> glyphs = face.metrics.glyphIndexesForString(text);
+    double units = 0;
+    for (const QPointF& advance : face.metrics.advancesForGlyphIndexes(glyphs)) {
+        units += advance.x();
+    }
+    return units / kMetricPixels * size_pt * kMillimetresPerPoint;
+}
+
+double PdfDocument::string_width(const QString& text) const {
+    return text_width(current_face(), state_.font_size, text);
+}
+
+void PdfDocument::set_x(double x) {
+    x_ = x >= 0 ? x : page_width_ + x;
+}
+
+void PdfDocument::set_y(double y) {
+    x_ = left_;
+    y_ = y >= 0 ? y : page_height_ + y;
+}
+
+void PdfDocument::set_xy(double x, double y) {
+    set_y(y);
+    set_x(x);
+}
+
+void PdfDocument::ln(double height) {
+    x_ = left_;
+    y_ += height >= 0 ? height : last_height_;
+}
+
+bool PdfDocument::needs_break(double height) const {
+    return auto_break_ && !in_hook_ && y_ + height > break_trigger_;
+}
+
+void PdfDocument::cell(double width, double height, const QString& text, bool border, Next next,
+                       Align align, bool fill) {
+    if (pages_.empty() || needs_break(height)) {
+        const double x = x_;
+        add_page();
+        x_ = x;
+    }
+    if (width == 0) {
+        width = page_width_ - right_ - x_;
+    }
+    Page& page = pages_.back();
+    if (fill || border) {
+        Op box{Op::Kind::Rect};
+        box.colour = border ? state_.draw : QColor();
+        box.fill = fill ? state_.fill : QColor();
+        box.line_width = line_width_;
+        box.x = x_;
+        box.y = y_;
+        box.w = width;
+        box.h = height;
+        page.push_back(box);
+    }
+    if (!text.isEmpty()) {
+        const Face& face = current_face();
+        const double size_mm = state_.font_size * kMillimetresPerPoint;
+        const double text_w = text_width(face, state_.font_size, text);
+        double left = x_ + cell_margin_;
+        if (align == Align::Right) {
+            left = x_ + width - cell_margin_ - text_w;
+        } else if (align == Align::Center) {
+            left = x_ + (width - text_w) / 2;
+        }
+        // The text's ascent-to-descent band sits in the middle of the cell.
+        const double rise = (face.metrics.ascent() - face.metrics.descent()) / kMetricPixels / 2;
+        Op words{Op::Kind::Text};
+        words.text = text;
+        words.font_key = state_.font_key;
+        words.font_size = state_.font_size;
+        words.colour = state_.text;
+        words.x = left;
+        words.y = y_ + height / 2 + rise * size_mm;
+        page.push_back(words);
+    }
+    last_height_ = height;
+    if (next == Next::Below) {
+        x_ = left_;
+        y_ += height;
+    } else {
+        x_ += width;
+    }
+}
+
+QStringList PdfDocument::wrap(const QString& text, double max_width) const {
+    QStringList lines;
+    QString current;
+    const auto fits = [&](const QString& candidate) {
+        return string_width(candidate) <= max_width;
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            current = joined;
+            continue;
+        }
+        if (!current.isEmpty()) {
+            lines << current;
+        }
+        current = word;
+        // A word wider than a whole line is cut where it stops fitting.
+        while (!fits(current) && current.size() > 1) {
+            int keep = static_cast<int>(current.size()) - 1;
+            while (keep > 1 && !fits(current.left(keep))) {
+                --keep;
+            }
+            lines << current.left(keep);
+            current = current.mid(keep);
+        }
+    }
+    if (!current.isEmpty() || lines.isEmpty()) {
+        lines << current;
+    }
+    return lines;
+}
+
+void PdfDocument::multi_cell(double width, double line_height, const QString& text, Align align) {
+    if (width == 0) {
+        width = page_width_ - right_ - x_;
+    }
+    const double x = x_;
+    for (const QString& line : wrap(text, width - 2 * cell_margin_)) {
+        x_ = x;
+        cell(width, line_height, line, false, Next::Below, align);
+    }
+    x_ = left_;
+}
+
+void PdfDocument::image(const QString& path, double x, double y, double width) {
+    if (pages_.empty()) {
+        add_page();
+    }
+    int id = -1;
+    const auto known = image_ids_.find(path);
+    if (known != image_ids_.end()) {
+        id = known->second;
+    } else {
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            throw failure(
+                QStringLiteral("nie można odczytać obrazu %1: %2").arg(path, reader.errorString()));
+        }
+        id = static_cast<int>(images_.size());
+        images_.push_back(picture);
+        image_ids_[path] = id;
+    }
+    const QImage& picture = images_[static_cast<size_t>(id)];
+    Op placed{Op::Kind::Image};
+    placed.image = id;
+    placed.x = x;
+    placed.y = y;
+    placed.w = width;
+    placed.h = width * picture.height() / picture.width();
+    pages_.back().push_back(placed);
+}
+
+void PdfDocument::line(double x1, double y1, double x2, double y2) {
+    if (pages_.empty()) {
+        add_page();
+    }
+    Op stroke{Op::Kind::Line};
+    stroke.colour = state_.draw;
+    stroke.line_width = line_width_;
+    stroke.x = x1;
+    stroke.y = y1;
+    stroke.w = x2;
+    stroke.h = y2;
+    pages_.back().push_back(stroke);
+}
+
+void PdfDocument::end_page() {
+    in_hook_ = true;
+    footer();
+    in_hook_ = false;
+    page_open_ = false;
+}
+
+void PdfDocument::begin_page() {
+    pages_.emplace_back();
+    page_open_ = true;
+    x_ = left_;
+    y_ = top_;
+}
+
+void PdfDocument::add_page() {
+    // What was in effect before the break is in effect again after the
+    // header, so content flows on in the same look.
+    const GraphicsState carried = state_;
+    const double carried_width = line_width_;
+    if (page_open_) {
+        end_page();
+    }
+    begin_page();
+    state_ = carried;
+    // Every page's header reads alike: its text starts black, whatever
+    // colour the content that overflowed was drawn in.
+    state_.text = Qt::black;
+    line_width_ = carried_width;
+    in_hook_ = true;
+    header();
+    in_hook_ = false;
+    state_ = carried;
+    line_width_ = carried_width;
+}
+
+void PdfDocument::output(const QString& path) {
+    if (pages_.empty()) {
+        add_page();
+    }
+    if (page_open_) {
+        end_page();
+    }
+    draw_pages(path);
+}
+
+void PdfDocument::draw_pages(const QString& path) const {
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(kResolution);
+    const double scale = kResolution / 25.4;
+    const auto at = [scale](double x, double y) { return QPointF(x * scale, y * scale); };
+    const QString total = QString::number(pages_.size());
+
+    QPainter painter(&writer);
+    if (!painter.isActive()) {
+        throw failure(QStringLiteral("nie można rozpocząć zapisu PDF do %1").arg(path));
+    }
+    for (size_t index = 0; index < pages_.size(); ++index) {
+        if (index > 0) {
+            writer.newPage();
+        }
+        for (const Op& op : pages_[index]) {
+            switch (op.kind) {
+                case Op::Kind::Text: {
+                    const Face& face = faces_.at(op.font_key);
+                    QFont font(face.qt_family);
+                    font.setPointSizeF(op.font_size);
+                    font.setBold(face.bold);
+                    font.setItalic(face.italic);
+                    font.setKerning(false);
+                    font.setHintingPreference(QFont::PreferNoHinting);
+                    font.setStyleStrategy(
+                        QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
+                    painter.setFont(font);
+                    painter.setPen(op.colour);
+                    QString text = op.text;
+                    if (!nb_alias_.isEmpty()) {
+                        text.replace(nb_alias_, total);
+                    }
+                    painter.drawText(at(op.x, op.y), text);
+                    break;
+                }
+                case Op::Kind::Line:
+                    painter.setPen(
+                        QPen(op.colour, op.line_width * scale, Qt::SolidLine, Qt::FlatCap));
+                    painter.drawLine(at(op.x, op.y), at(op.w, op.h));
+                    break;
+                case Op::Kind::Rect:
+                    painter.setPen(op.colour.isValid() ? QPen(op.colour, op.line_width * scale)
+                                                       : QPen(Qt::NoPen));
+                    painter.setBrush(op.fill.isValid() ? QBrush(op.fill) : QBrush(Qt::NoBrush));
+                    painter.drawRect(QRectF(at(op.x, op.y), at(op.x + op.w, op.y + op.h)));
+                    break;
+                case Op::Kind::Image:
+                    painter.drawImage(QRectF(at(op.x, op.y), at(op.x + op.w, op.y + op.h)),
+                                      images_[static_cast<size_t>(op.image)]);
+                    break;
+            }
+        }
+    }
+    if (!painter.end()) {
+        throw failure(QStringLiteral("nie można dokończyć zapisu PDF do %1").arg(path));
+    }
+    buffer.close();
+    write_whole_file(path, tag_subset_font_names(document));
+}
+
+void PdfDocument::write_whole_file(const QString& path, const QByteArray& bytes) {
+    // Written beside the target and moved over it once complete: a failure
+    // leaves no torn file and an existing file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw failure(
+            QStringLiteral("nie można utworzyć pliku %1: %2").arg(path, file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size()) {
+        throw failure(
+            QStringLiteral("nie można zapisać pliku %1: %2").arg(path, file.errorString()));
+    }
+    if (!file.commit()) {
+        throw failure(
+            QStringLiteral("nie można zapisać pliku %1: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace zorva

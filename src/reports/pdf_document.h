@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRawFont>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace zorva {
+
+// A small PDF writer in the manner of the classic single-file PDF libraries:
+// one current position in millimetres, one-line and wrapped cells, lines,
+// images, per-page header and footer hooks, automatic page breaks and a
+// total-page placeholder. Pages are composed in memory and drawn through
+// QPdfWriter only when the document is written, so the page count is known
+// by then. Text is measured with the advances of the very font file that is
+// embedded, so what is measured is what is drawn.
+class PdfDocument {
+  public:
+    enum class Align { Left, Center, Right };
+    // Where the position goes after a one-line cell.
+    enum class Next { Right, Below };
+
+    // A4 portrait in millimetres, margins 10/10/10, inner cell margin 1,
+    // lines 0.2 wide, automatic page break 20 mm above the bottom edge.
+    PdfDocument();
+    virtual ~PdfDocument() = default;
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    double page_width() const { return page_width_; }
+    double page_height() const { return page_height_; }
+    void set_margins(double left, double top, double right);
+    void set_cell_margin(double margin) { cell_margin_ = margin; }
+    void set_line_width(double width) { line_width_ = width; }
+    void set_auto_page_break(bool on, double bottom_margin);
+    // Text standing for the number of pages, replaced when the document is written.
+    void alias_nb_pages(const QString& alias) { nb_alias_ = alias; }
+
+    // Registers a TrueType file as `family` in `style` ("", "B" or "I").
+    // Throws std::runtime_error when the file cannot be read as a font.
+    void add_font(const QString& family, const QString& style, const QString& path);
+    // Throws std::runtime_error for a face that was never registered.
+    void set_font(const QString& family, const QString& style, double size_pt);
+    void set_text_color(int r, int g, int b) { state_.text = QColor(r, g, b); }
+    void set_draw_color(int r, int g, int b) { state_.draw = QColor(r, g, b); }
+    void set_fill_color(int r, int g, int b) { state_.fill = QColor(r, g, b); }
+
+    double get_x() const { return x_; }
+    double get_y() const { return y_; }
+    void set_x(double x);
+    // A negative y counts from the bottom edge; x returns to the left margin.
+    void set_y(double y);
+    void set_xy(double x, double y);
+    // Down by `height` (by the last cell's height when negative), x to the left margin.
+    void ln(double height = -1);
+
+    // Width 0 reaches the right margin.
+    void cell(double width, double height, const QString& text = {}, bool border = false,
+              Next next = Next::Right, Align align = Align::Left, bool fill = false);
+    // Text wrapped at spaces to the width less the cell margins, one cell per
+    // line; afterwards the position is at the left margin below the last line.
+    void multi_cell(double width, double line_height, const QString& text,
+                    Align align = Align::Left);
+    // Height from the image's aspect ratio. Throws std::runtime_error when
+    // the file cannot be read as an image.
+    void image(const QString& path, double x, double y, double width);
+    void line(double x1, double y1, double x2, double y2);
+
+    void add_page();
+    int page_no() const { return static_cast<int>(pages_.size()); }
+    // Width of `text` in the current font, in millimetres.
+    double string_width(const QString& text) const;
+
+    // Ends the last page and writes the document; the file at `path` is
+    // replaced only once the whole document is written. Throws
+    // std::runtime_error when it cannot be written.
+    void output(const QString& path);
+
+  protected:
+    // Called when a page begins and when it ends.
+    virtual void header() {}
+    virtual void footer() {}
+
+  private:
+    struct Face {
+        QRawFont metrics;
+        QString qt_family;
+        bool bold = false;
+        bool italic = false;
+    };
+    struct GraphicsState {
+        QString font_key;  // family + style, empty before any font is selected
+        double font_size = 0;
+        QColor text = Qt::black;
+        QColor draw = Qt::black;
+        QColor fill = Qt::black;
+    };
+    struct Op {
+        enum class Kind { Text, Line, Rect, Image };
+        explicit Op(Kind what) : kind(what) {}
+        Kind kind;
+        QString text;
+        QString font_key;
+        double font_size = 0;
+        QColor colour;  // text or stroke
+        QColor fill;    // for rectangles; invalid: none
+        double line_width = 0;
+        double x = 0, y = 0, w = 0, h = 0;  // text: x and baseline; line: x,y to w,h
+        int image = -1;
+    };
+    using Page = std::vector<Op>;
+
+    const Face& current_face() const;
+    double text_width(const Face& face, double size_pt, const QString& text) const;
+    void end_page();
+    void begin_page();
+    bool needs_break(double height) const;
+    QStringList wrap(const QString& text, double max_width) const;
+    void draw_pages(const QString& path) const;
+    static void write_whole_file(const QString& path, const QByteArray& bytes);
+
+    double page_width_ = 210;
+    double page_height_ = 297;
+    double left_ = 10, top_ = 10, right_ = 10;
+    double cell_margin_ = 1;
+    double line_width_ = 0.2;
+    bool auto_break_ = true;
+    double break_trigger_ = 277;
+    QString nb_alias_;
+
+    std::map<QString, Face> faces_;
+    std::vector<QImage> images_;
+    std::map<QString, int> image_ids_;
+    std::vector<Page> pages_;
+    bool page_open_ = false;
+    bool in_hook_ = false;
+    GraphicsState state_;
+    double x_ = 10, y_ = 10;
+    double last_height_ = 0;
+};
+
+}  // namespace zorva

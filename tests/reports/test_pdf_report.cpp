@@ -1,0 +1,344 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/resource_paths.h"
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "pdf_reader.h"
+#include "reports/cell_text.h"
+#include "reports/pdf_report.h"
+
+using namespace zorva;
+using testworld::PdfContents;
+using testworld::PdfLine;
+
+namespace {
+
+nlohmann::json day(int index) {
+    const QDate date = QDate(2025, 1, 1).addDays(index);
+    return {{"date", date.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+            {"tmin", -1.5},
+            {"tmax", 4.0},
+            {"tavg", nullptr},
+            {"prcp", 0.0},
+            {"wspd", 210.0},
+            {"pres", 1009.6}};
+}
+
+std::vector<nlohmann::json> days(int count) {
+    std::vector<nlohmann::json> records;
+    for (int i = 0; i < count; ++i) {
+        records.push_back(day(i));
+    }
+    return records;
+}
+
+// Composes and writes a report the way the export does.
+void write_report(ZorvaApp& app, const std::vector<nlohmann::json>& records, const QString& path) {
+    PDFReport pdf(app._get_logo_pdf_path(), QStringLiteral("Różan | 01-01-2025 – 31-01-2025"));
+    pdf.set_auto_page_break(true, 12);
+    pdf.alias_nb_pages(QStringLiteral("{nb}"));
+    pdf.footer_line1 = QStringLiteral(
+        "Wygenerowano: 05-03-2025, godz. 14:07 na podstawie danych "
+        "z Meteostat.");
+    pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
+    QVERIFY(app._ensure_pdf_fonts(pdf));
+    pdf.add_page();
+    app._pdf_add_table(pdf, records);
+    app._pdf_add_disclaimer(pdf);
+    pdf.output(path);
+}
+
+double centre_y(const PdfLine& line) {
+    return line.box.center().y();
+}
+
+void copy_resource(const QString& name, const QDir& to) {
+    QDir().mkpath(QFileInfo(to.filePath(name)).path());
+    QVERIFY(QFile::copy(QDir(testworld::source_resources()).filePath(name), to.filePath(name)));
+}
+
+}  // namespace
+
+class PdfReportTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void pages_and_footers_data();
+    void pages_and_footers();
+    void layout_matches_the_page_plan();
+    void faces_are_embedded_subsets_with_unicode_text();
+    void cell_texts_data();
+    void cell_texts();
+    void date_texts_data();
+    void date_texts();
+    void logo_choice_data();
+    void logo_choice();
+    void text_wider_than_the_line_is_wrapped_inside_the_margins();
+
+  private:
+    std::unique_ptr<testworld::Environment> env_;
+    std::unique_ptr<ZorvaApp> app_;
+    QTemporaryDir out_;
+};
+
+void PdfReportTest::init() {
+    env_ = std::make_unique<testworld::Environment>();
+    env_->set("ZORVA_API_HOST", testworld::closed_host());
+    app_ = std::make_unique<ZorvaApp>();
+}
+
+void PdfReportTest::cleanup() {
+    app_.reset();
+    env_.reset();
+}
+
+void PdfReportTest::pages_and_footers_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("disclaimer_page");
+    QTest::newRow("1") << 1 << 1 << 1;
+    QTest::newRow("41") << 41 << 2 << 2;
+    QTest::newRow("42") << 42 << 2 << 2;
+    QTest::newRow("83") << 83 << 3 << 3;
+}
+
+void PdfReportTest::pages_and_footers() {
+    QFETCH(int, records);
+    QFETCH(int, pages);
+    QFETCH(int, disclaimer_page);
+    const QString path = out_.filePath(QStringLiteral("report-%1.pdf").arg(records));
+    write_report(*app_, days(records), path);
+    QString report;
+    QVERIFY2(testworld::pdf_structure_ok(path, &report), qPrintable(report));
+
+    const PdfContents pdf = testworld::read_pdf_text(path);
+    QCOMPARE(pdf.pages, pages);
+    for (int page = 1; page <= pages; ++page) {
+        const PdfLine* footer =
+            pdf.find(QStringLiteral("Strona %1 z %2").arg(page).arg(pages), page);
+        QVERIFY2(footer != nullptr, qPrintable(pdf.all_text()));
+        QVERIFY(qAbs(centre_y(*footer) - 287) < 0.5);
+        QVERIFY(pdf.find(QStringLiteral("Raport pogodowy"), page) != nullptr);
+        QVERIFY(pdf.find(QStringLiteral("Różan | 01-01-2025 – 31-01-2025"), page) != nullptr);
+        // The table header row stands on the first page only.
+        QCOMPARE(pdf.find(QStringLiteral("Data Temp. min."), page) != nullptr, page == 1);
+    }
+    const PdfLine* disclaimer = pdf.find(QStringLiteral("Niniejszy raport"));
+    QVERIFY(disclaimer != nullptr);
+    QCOMPARE(disclaimer->page, disclaimer_page);
+
+    // 41 rows fill the first page, 42 each later one.
+    const QString last_date = day(records - 1)["date"].get<std::string>().c_str();
+    const QString last_cell = QDate::fromString(last_date, Qt::ISODate).toString("dd-MM-yyyy");
+    const PdfLine* last_row = pdf.find(last_cell);
+    QVERIFY(last_row != nullptr);
+    const int expected_page = records <= 41 ? 1 : (records <= 83 ? 2 : 3);
+    QCOMPARE(last_row->page, expected_page);
+    if (records == 42) {
+        QVERIFY(qAbs(centre_y(*last_row) - 31) < 0.5);  // the row from y 28 to 34
+    }
+    if (records == 41) {
+        QVERIFY(qAbs(centre_y(*last_row) - 279) < 0.5);   // the row ends at 282
+        QVERIFY(qAbs(disclaimer->box.top() - 29) < 1.5);  // a 5 mm line from y 28
+    }
+}
+
+void PdfReportTest::layout_matches_the_page_plan() {
+    const QString path = out_.filePath(QStringLiteral("plan.pdf"));
+    write_report(*app_, days(3), path);
+    const PdfContents pdf = testworld::read_pdf_text(path);
+
+    const PdfLine* title = pdf.find(QStringLiteral("Raport pogodowy"));
+    QVERIFY(title != nullptr);
+    // Right-aligned in a cell ending at x 200, inside its 1 mm inner margin.
+    QVERIFY2(qAbs(title->box.right() - 199) < 0.5, qPrintable(QString::number(title->box.right())));
+    QVERIFY(qAbs(centre_y(*title) - 12.5) < 0.5);
+    const PdfLine* period = pdf.find(QStringLiteral("Różan |"));
+    QVERIFY(qAbs(period->box.right() - 199) < 0.5);
+    QVERIFY(qAbs(centre_y(*period) - 19) < 0.5);
+
+    // The table runs from x 17.5 to 192.5: its first and last columns are
+    // 20 mm wide, so their centred texts centre on 27.5 and 182.5.
+    const std::vector<PdfLine> lines = pdf.page_lines(1);
+    const auto line_at = [&lines](double y) -> const PdfLine* {
+        for (const PdfLine& line : lines) {
+            if (qAbs(line.box.center().y() - y) < 0.5) {
+                return &line;
+            }
+        }
+        return nullptr;
+    };
+    const PdfLine* header_row = line_at(32);  // y 28 to 36
+    QVERIFY2(header_row != nullptr, qPrintable(pdf.all_text()));
+    QVERIFY(
+        header_row->text.startsWith(QStringLiteral("Data Temp. min. [°C] Temp. max. [°C] "
+                                                   "Temp. śr. [°C] Opad [mm] Wiatr [km/h]")));
+    const PdfLine* first_row = line_at(39);  // y 36 to 42
+    QVERIFY(first_row != nullptr);
+    QCOMPARE(first_row->text, QStringLiteral("01-01-2025 -1.5 4.0 - 0.0 210.0 1009.6"));
+    QVERIFY(qAbs(first_row->word_boxes.front().center().x() - 27.5) < 0.5);
+    QVERIFY(qAbs(first_row->word_boxes.back().center().x() - 182.5) < 0.5);
+    QVERIFY(qAbs(header_row->word_boxes.front().center().x() - 27.5) < 0.5);
+    const PdfLine* second_row = line_at(45);
+    QVERIFY(second_row != nullptr);
+    QVERIFY(second_row->text.startsWith(QStringLiteral("02-01-2025")));
+
+    const PdfLine* line2 = pdf.find(QStringLiteral("Wersja aplikacji: 2.4"));
+    QVERIFY(line2 != nullptr);
+    QVERIFY(qAbs(centre_y(*line2) - 291) < 0.5);
+    QVERIFY(qAbs(line2->box.right() - 199) < 0.5);
+    const PdfLine* page_line = pdf.find(QStringLiteral("Strona 1 z 1"));
+    QVERIFY(qAbs(page_line->box.left() - 11) < 0.5);
+}
+
+void PdfReportTest::faces_are_embedded_subsets_with_unicode_text() {
+    const QString path = out_.filePath(QStringLiteral("fonts.pdf"));
+    write_report(*app_, days(2), path);
+    const std::vector<testworld::PdfFont> fonts = testworld::read_pdf_fonts(path);
+    QStringList names;
+    for (const auto& font : fonts) {
+        names << font.name;
+        QVERIFY2(font.embedded && font.subset && font.unicode, qPrintable(font.name));
+    }
+    QCOMPARE(fonts.size(), size_t(3));
+    QVERIFY(names.join(' ').contains(QStringLiteral("DejaVuSans-Bold")));
+    QVERIFY(names.join(' ').contains(QStringLiteral("DejaVuSans-Oblique")));
+
+    const QString text = testworld::read_pdf_text(path).all_text();
+    for (const char* piece : {"Temp. śr. [°C]", "Ciś. [hPa]", "wyłącznie informacyjny",
+                              "pochodzą ze źródeł", "01-01-2025 – 31-01-2025"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(piece)), piece);
+    }
+}
+
+void PdfReportTest::cell_texts_data() {
+    QTest::addColumn<QByteArray>("value");  // JSON, "missing" for a member the record lacks
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0.0") << QByteArray("0.0") << "0.0";
+    QTest::newRow("0") << QByteArray("0") << "0";
+    QTest::newRow("-2.3") << QByteArray("-2.3") << "-2.3";
+    QTest::newRow("1013") << QByteArray("1013") << "1013";
+    QTest::newRow("1e-05") << QByteArray("1e-05") << "1e-05";
+    QTest::newRow("null") << QByteArray("null") << "-";
+    QTest::newRow("missing") << QByteArray("missing") << "-";
+    QTest::newRow("empty text") << QByteArray("\"\"") << "-";
+    QTest::newRow("text") << QByteArray("\"b/d\"") << "b/d";
+}
+
+void PdfReportTest::cell_texts() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    const nlohmann::json record =
+        value == "missing" ? nlohmann::json::object()
+                           : nlohmann::json{{"prcp", nlohmann::json::parse(value.toStdString())}};
+    const auto member = record.find("prcp");
+    QCOMPARE(_v(member == record.end() ? nlohmann::json(nullptr) : *member), text);
+
+    // And as it stands in the report's "Opad [mm]" column.
+    nlohmann::json row = day(0);
+    row.erase("prcp");
+    if (value != "missing") {
+        row["prcp"] = nlohmann::json::parse(value.toStdString());
+    }
+    const QString path = out_.filePath(QStringLiteral("cell.pdf"));
+    write_report(*app_, {row}, path);
+    const PdfLine* line = testworld::read_pdf_text(path).find(QStringLiteral("01-01-2025"));
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->text.split(' ').at(4), text);
+}
+
+void PdfReportTest::date_texts_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("date") << QByteArray(R"("2024-03-05")") << "05-03-2024";
+    QTest::newRow("date and time") << QByteArray(R"("2024-03-05 00:00:00")") << "05-03-2024";
+    QTest::newRow("short parts, blanks") << QByteArray(R"(" 2024-3-5 ")") << "05-03-2024";
+    QTest::newRow("29 February") << QByteArray(R"("2024-02-29")") << "29-02-2024";
+    QTest::newRow("no such day") << QByteArray(R"("2024-02-30")") << "2024-02-30";
+    QTest::newRow("dotted") << QByteArray(R"("05.03.2024")") << "05.03.2024";
+    QTest::newRow("bad time") << QByteArray(R"("2024-03-05 25:00:00")") << "2024-03-05 25:00:00";
+    QTest::newRow("empty") << QByteArray(R"("")") << "-";
+    QTest::newRow("null") << QByteArray("null") << "-";
+    QTest::newRow("number") << QByteArray("20240305") << "20240305";
+}
+
+void PdfReportTest::date_texts() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    QCOMPARE(fmt_date_ddmmyyyy(nlohmann::json::parse(value.toStdString())), text);
+}
+
+void PdfReportTest::logo_choice_data() {
+    QTest::addColumn<QStringList>("files");  // what the resource folder holds besides the fonts
+    QTest::addColumn<int>("logo_width");     // pixels of the embedded logo, 0 for none
+    QTest::newRow("pdf logo") << QStringList{"logo-pdf.png", "logo-aplikacja.png"} << 1300;
+    QTest::newRow("app logo only") << QStringList{"logo-aplikacja.png"} << 740;
+    QTest::newRow("no logo") << QStringList{} << 0;
+    QTest::newRow("unreadable logo") << QStringList{"broken:logo-pdf.png"} << 0;
+}
+
+void PdfReportTest::logo_choice() {
+    QFETCH(QStringList, files);
+    QFETCH(int, logo_width);
+    QTemporaryDir resources;
+    const QDir folder(resources.path());
+    for (const char* font :
+         {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/DejaVuSans-Oblique.ttf"}) {
+        copy_resource(QLatin1String(font), folder);
+    }
+    for (const QString& file : files) {
+        if (file.startsWith(QLatin1String("broken:"))) {
+            QFile broken(folder.filePath(file.mid(7)));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture");
+        } else {
+            copy_resource(file, folder);
+        }
+    }
+    set_base_path_for_tests(resources.path());
+    testworld::ScriptedDialogs dialogs;
+
+    const QString path = out_.filePath(QStringLiteral("logo.pdf"));
+    write_report(*app_, days(45), path);
+    const std::vector<testworld::PdfImage> images = testworld::read_pdf_images(path);
+    const PdfContents pdf = testworld::read_pdf_text(path);
+    QCOMPARE(pdf.pages, 2);
+    if (logo_width == 0) {
+        QVERIFY(images.empty());
+    } else {
+        // The same picture heads both pages.
+        QCOMPARE(images.size(), size_t(2));
+        for (const auto& image : images) {
+            QCOMPARE(image.width, logo_width);
+        }
+    }
+    QVERIFY(pdf.find(QStringLiteral("Raport pogodowy"), 2) != nullptr);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void PdfReportTest::text_wider_than_the_line_is_wrapped_inside_the_margins() {
+    const QString path = out_.filePath(QStringLiteral("wrap.pdf"));
+    write_report(*app_, days(1), path);
+    const PdfContents pdf = testworld::read_pdf_text(path);
+    int disclaimer_lines = 0;
+    double previous_bottom = 0;
+    for (const PdfLine& line : pdf.page_lines(1)) {
+        if (line.box.top() > 44 && line.box.bottom() < 280) {
+            ++disclaimer_lines;
+            QVERIFY(line.box.left() >= 11 - 0.01);
+            QVERIFY(line.box.right() <= 199 + 0.01);
+            // Each line is centred between the margins.
+            QVERIFY2(qAbs(line.box.center().x() - 105) < 0.5, qPrintable(line.text));
+            QVERIFY(line.box.top() >= previous_bottom - 0.01);
+            previous_bottom = line.box.bottom();
+        }
+    }
+    QVERIFY(disclaimer_lines >= 2);
+}
+
+QTEST_MAIN(PdfReportTest)
+#include "test_pdf_report.moc"
