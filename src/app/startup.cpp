@@ -162,12 +162,14 @@ void ZorvaApp::build_logo() {
 }
 
 void ZorvaApp::init_app() {
+    // The steps in the order the window is stacked from the top.
     init_styles();                      // 1
     build_logo();                       // 2
     build_weather_form();               // 3
     build_status_row();                 // 4
     build_weather_values();             // 5
     build_reports_frame();              // 6
+    build_report_rows();                // 6
     build_menu_bar();                   // 8
     build_footer();                     // 9
     set_tab(QStringLiteral("Pogoda"));  // 10

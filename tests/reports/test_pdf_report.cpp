@@ -246,9 +246,12 @@ void PdfReportTest::cell_texts() {
     }
     const QString path = out_.filePath(QStringLiteral("cell.pdf"));
     write_report(*app_, {row}, path);
-    const PdfLine* line = testworld::read_pdf_text(path).find(QStringLiteral("01-01-2025"));
+    const PdfContents pdf = testworld::read_pdf_text(path);
+    const PdfLine* line = pdf.find(QStringLiteral("01-01-2025"));
     QVERIFY(line != nullptr);
-    QCOMPARE(line->text.split(' ').at(4), text);
+    const QStringList cells = line->text.split(' ');
+    QVERIFY2(cells.size() == 7, qPrintable(line->text));
+    QCOMPARE(cells.at(4), text);
 }
 
 void PdfReportTest::date_texts_data() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "app/dialogs.h"
 
@@ -29,10 +30,16 @@ class ScriptedDialogs final : public zorva::Dialogs {
 
     void show_message(QWidget* parent, zorva::MessageKind kind, const QString& title,
                       const QString& text) override {
+        if (on_show) {
+            on_show();
+        }
         messages.append({kind, title, text, parent});
     }
 
     QString ask_save_file_name(const zorva::SaveFileRequest& request) override {
+        if (on_show) {
+            on_show();
+        }
         save_requests.append(request);
         return next_file_names.isEmpty() ? QString() : next_file_names.takeFirst();
     }
@@ -40,6 +47,8 @@ class ScriptedDialogs final : public zorva::Dialogs {
     QList<Message> messages;
     QList<zorva::SaveFileRequest> save_requests;
     QStringList next_file_names;
+    // Runs while each box or dialog is "open", to look at the window then.
+    std::function<void()> on_show;
 };
 
 }  // namespace testworld
