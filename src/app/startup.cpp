@@ -170,6 +170,7 @@ void ZorvaApp::init_app() {
     build_weather_values();             // 5
     build_reports_frame();              // 6
     build_report_rows();                // 6
+    build_summaries_row();              // 7
     build_menu_bar();                   // 8
     build_footer();                     // 9
     set_tab(QStringLiteral("Pogoda"));  // 10

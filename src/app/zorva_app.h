@@ -66,6 +66,7 @@ class ZorvaApp {
     void _pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>& dane);
     void _pdf_add_disclaimer(PDFReport& pdf);
     void generuj_raport_pdf();
+    void pobierz_zestawienia_temperatur();
     void pokaz_log_zmian();
     void check_for_update();
     void pokaz_o_programie();
@@ -126,6 +127,8 @@ class ZorvaApp {
     ReadOnlyCombo* combo_r_do_miesiac = nullptr;
     ReadOnlyCombo* combo_r_do_rok = nullptr;
     QPushButton* btn_generuj = nullptr;
+    ReadOnlyCombo* combo_z_miesiacrok = nullptr;
+    QPushButton* btn_zestawienia = nullptr;
 
     QMenuBar* menu_bar = nullptr;
     QMenu* pomoc_menu = nullptr;
@@ -146,6 +149,7 @@ class ZorvaApp {
     void build_weather_values();
     void build_reports_frame();
     void build_report_rows();
+    void build_summaries_row();
     void build_menu_bar();
     void build_footer();
     void show_update_popup(const QString& latest);

@@ -12,8 +12,8 @@ QString ZEST_IMG_BASE_URL(const QString& site_url);   // "/app/zestawienia"
 inline const QString ZEST_IMG_EXT = QStringLiteral("png");
 QString DOWNLOAD_URL(const QString& site_url);  // "/app/zorva.zip"
 
-// The monthly summary image of `month` (1-12) in `year`:
+// The monthly summary image of a year and a two-digit month:
 // ".../app/zestawienia/2021/02.png".
-QString summary_image_url(const QString& site_url, int year, int month);
+QString summary_image_url(const QString& site_url, int year, const QString& month2);
 
 }  // namespace zorva

@@ -28,6 +28,8 @@ class SettingsTest : public QObject {
 
 void SettingsTest::defaults_without_environment_or_file() {
     testworld::Environment env;
+    env.unset("ZORVA_API_HOST");
+    env.unset("ZORVA_SITE_URL");
     const Settings settings = load_settings();
     QVERIFY(settings.api_key.isEmpty());
     QCOMPARE(settings.api_host, QStringLiteral("meteostat.p.rapidapi.com"));
@@ -39,6 +41,8 @@ void SettingsTest::defaults_without_environment_or_file() {
 
 void SettingsTest::file_fills_in_and_environment_wins() {
     testworld::Environment env;
+    env.unset("ZORVA_API_HOST");
+    env.unset("ZORVA_SITE_URL");
     const QByteArray ini =
         "API_KEY=filekey0123456789\nAPI_HOST=file.example\nSITE_URL=https://site.example/\n"
         "CA_FILE=/tmp/file-ca.pem\n";

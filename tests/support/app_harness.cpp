@@ -14,6 +14,9 @@ Environment::Environment() {
         unset(name);
     }
     set("XDG_CONFIG_HOME", config_home_.path());
+    // Nothing a test does not name may reach past this machine.
+    set("ZORVA_API_HOST", closed_host());
+    set("ZORVA_SITE_URL", QStringLiteral("https://") + closed_host());
     zorva::set_base_path_for_tests(source_resources());
 }
 

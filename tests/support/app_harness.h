@@ -16,7 +16,9 @@ namespace testworld {
 class TestServer;
 
 // Gives the program under test a private settings folder and its own
-// settings through the environment, and puts everything back afterwards.
+// settings through the environment (the weather API and the web site on
+// closed loopback ports unless a test says otherwise), and puts everything
+// back afterwards.
 class Environment {
   public:
     Environment();

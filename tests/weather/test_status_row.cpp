@@ -73,6 +73,8 @@ void StatusRowTest::probe_outcome() {
 
     testworld::Environment env;
     env.use_server(server_);
+    // Only the weather API's traffic is counted here.
+    env.set("ZORVA_SITE_URL", QStringLiteral("https://") + testworld::closed_host());
     testworld::ScriptedDialogs dialogs;
     auto app = testworld::start_program();
     QVERIFY(app);

@@ -1,0 +1,123 @@
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "app/constants.h"
+#include "app/dialogs.h"
+#include "app/label_style.h"
+#include "app/redraw.h"
+#include "app/stacking.h"
+#include "app/styles.h"
+#include "app/zorva_app.h"
+#include "net/request_failure.h"
+#include "net/site.h"
+#include "reports/streamed_file.h"
+#include "reports/summaries.h"
+#include "selection/clock.h"
+#include "selection/read_only_combo.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kSideGap = 20;
+constexpr int kIconGap = 5;
+constexpr int kLabelGap = 15;
+constexpr int kListWidth = 16;  // "Październik 2023"
+constexpr int kButtonWidthChars = 27;
+constexpr double kDownloadTimeout = 30;
+
+const QString kIdleText = QStringLiteral("POBIERZ INFORMACJE POGODOWE");
+const QString kBusyText = QStringLiteral("POBIERAM...");
+const QString kOnlyPlace = QStringLiteral("Maków Mazowiecki");
+
+}  // namespace
+
+void ZorvaApp::build_summaries_row() {
+    auto* column = qobject_cast<QBoxLayout*>(frame_raporty->layout());
+
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(kSideGap, 8, kSideGap, 0);
+    line->setSpacing(0);
+    line->addWidget(make_label(QStringLiteral("📅"), FONT()));
+    line->addSpacing(kIconGap);
+    QLabel* label = make_label(QStringLiteral("Miesiąc:"), FONT());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    line->addWidget(label);
+    line->addSpacing(kLabelGap);
+    combo_z_miesiacrok = new ReadOnlyCombo(kListWidth);
+    line->addWidget(combo_z_miesiacrok);
+    line->addStretch(1);
+    column->addWidget(row);
+
+    const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
+    combo_z_miesiacrok->set_entries(months);
+    combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());
+
+    btn_zestawienia = new QPushButton(kIdleText);
+    style_action_button(btn_zestawienia, 0, kButtonWidthChars);
+    QObject::connect(btn_zestawienia, &QPushButton::clicked, btn_zestawienia,
+                     [this] { pobierz_zestawienia_temperatur(); });
+    stack(column, btn_zestawienia, Placement{10, 5});
+}
+
+void ZorvaApp::pobierz_zestawienia_temperatur() {
+    if (combo_r_miasto->text() != kOnlyPlace) {
+        show_error(root, QStringLiteral("Błąd"),
+                   QStringLiteral("Szczegółowe informacje pogodowe dostępne są wyłącznie dla "
+                                  "Makowa Mazowieckiego."));
+        return;
+    }
+    const QString label = combo_z_miesiacrok->text();
+    if (label.isEmpty()) {
+        show_warning(root, QStringLiteral("Błąd"), QStringLiteral("Wybierz miesiąc i rok."));
+        return;
+    }
+
+    btn_zestawienia->setEnabled(false);
+    btn_zestawienia->setText(kBusyText);
+    draw_now(root);
+
+    try {
+        const auto [year, month2] = parse_month_year_label(label);
+        const QString url = summary_image_url(settings.site_url, year, month2);
+        SaveFileRequest request;
+        request.parent = root;
+        request.initial_name = QStringLiteral("Zestawienie_temperatur_%1_%2.%3")
+                                   .arg(year, 4, 10, QLatin1Char('0'))
+                                   .arg(month2, ZEST_IMG_EXT);
+        request.name_filters = {QStringLiteral("PNG (*.png)"),
+                                QStringLiteral("Wszystkie pliki (*.*)")};
+        request.default_suffix = ZEST_IMG_EXT;
+        const QString path = dialogs().ask_save_file_name(request);
+        if (!path.isEmpty()) {
+            StreamedFile file(path);
+            RequestOptions options;
+            options.timeout = kDownloadTimeout;
+            options.on_body_chunk = [&file](const QByteArray& piece) { file.write(piece); };
+            const HttpResponse answer = http->get(url, options);
+            if (answer.status == 404) {
+                show_error(root, QStringLiteral("Brak pliku"),
+                           QStringLiteral("Nie znaleziono pliku na serwerze:\n") + url);
+            } else {
+                raise_for_status(answer);
+                file.commit();
+                show_info(root, QStringLiteral("Zestawienia"),
+                          QStringLiteral("Pobrano i zapisano:\n") + path);
+            }
+        }
+    } catch (const RequestFailure& failure) {
+        show_error(root, QStringLiteral("Błąd"),
+                   QStringLiteral("Problem z pobraniem pliku:\n") + failure.description());
+    } catch (const std::exception& failure) {
+        show_error(root, QStringLiteral("Błąd"),
+                   QStringLiteral("Nie udało się zapisać pliku:\n") + describe(failure));
+    }
+
+    btn_zestawienia->setEnabled(true);
+    btn_zestawienia->setText(kIdleText);
+}
+
+}  // namespace zorva
