@@ -82,17 +82,19 @@ void ZorvaApp::set_tab(const QString& view) {
 }
 
 void ZorvaApp::show_pogoda() {
-    for (QWidget* widget : {static_cast<QWidget*>(label_tytul), frame_form, frame_status,
-                            frame_temp, static_cast<QWidget*>(btn_sprawdz)}) {
+    // The loading label belongs to the lookup: it is never brought back here.
+    const QList<QWidget*> weather = {label_tytul, frame_form, frame_status, frame_temp,
+                                     btn_sprawdz};
+    for (QWidget* widget : weather) {
         set_placed(widget, true);
     }
     set_placed(frame_raporty, false);
 }
 
 void ZorvaApp::show_raporty() {
-    for (QWidget* widget :
-         {static_cast<QWidget*>(label_tytul), frame_form, frame_status, frame_temp,
-          static_cast<QWidget*>(btn_sprawdz), static_cast<QWidget*>(loading_label)}) {
+    const QList<QWidget*> weather = {label_tytul, frame_form,  frame_status,
+                                     frame_temp,  btn_sprawdz, loading_label};
+    for (QWidget* widget : weather) {
         set_placed(widget, false);
     }
     set_placed(frame_raporty, true);
