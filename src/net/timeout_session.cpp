@@ -23,10 +23,17 @@ bool is_error_status(int status) {
     return status >= 400 && status <= 599;
 }
 
-// Network-level errors come below 200 in QNetworkReply's numbering; from 200
-// on, the error only mirrors the HTTP status of an answer that did arrive.
-bool is_transport_error(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+bool is_redirect_status(int status) {
+    return status >= 300 && status <= 399;
+}
+
+// An answer arrived when the reply has a status and either no error or an
+// error that only restates an error status. Anything else (a body cut off,
+// a body that cannot be decompressed, a time-out) failed, whatever status
+// came before it.
+bool answer_arrived(const QNetworkReply& reply, const QVariant& status) {
+    return status.isValid() &&
+           (reply.error() == QNetworkReply::NoError || is_error_status(status.toInt()));
 }
 
 // Collects one reply's outcome while the caller waits.
@@ -35,7 +42,14 @@ class Exchange {
     Exchange(QNetworkReply* reply, std::function<void(const QByteArray&)> sink)
         : reply_(reply), sink_(std::move(sink)) {
         if (sink_) {
-            reply_->setReadBufferSize(TimeoutSession::kStreamChunk);
+            // Bounded once the answer to keep is known: the bodies of
+            // redirects being followed are never read, so a bound on them
+            // would stall the exchange.
+            QObject::connect(reply_, &QNetworkReply::metaDataChanged, [this] {
+                if (!is_redirect_status(current_status())) {
+                    reply_->setReadBufferSize(TimeoutSession::kStreamChunk);
+                }
+            });
             QObject::connect(reply_, &QNetworkReply::readyRead, [this] { drain(); });
         }
     }
@@ -127,7 +141,7 @@ HeaderList headers_of(const QNetworkReply& reply) {
 nlohmann::json HttpResponse::json() const {
     try {
         return nlohmann::json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
         throw RequestFailure(RequestFailure::Kind::Json,
                              QStringLiteral("Odpowiedź z %1 nie jest poprawnym JSON-em: %2")
                                  .arg(url.toDisplayString(), QString::fromUtf8(error.what())));
@@ -186,6 +200,8 @@ QNetworkRequest TimeoutSession::build_request(Method method, const QString& url,
     const double timeout = options.timeout.value_or(_default_timeout);
     request.setTransferTimeout(static_cast<int>(std::lround(timeout * 1000)));
     const bool follow = options.follow_redirects.value_or(method == Method::Get);
+    // Followed redirects never step down from https to http: the weather
+    // session's headers carry the API key.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute,
         follow ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
@@ -217,7 +233,7 @@ HttpResponse TimeoutSession::request(Method method, const QString& url,
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (is_transport_error(reply->error()) || !status.isValid()) {
+    if (!answer_arrived(*reply, status)) {
         fail_transport(*reply, target, options.timeout.value_or(_default_timeout));
     }
 

@@ -66,15 +66,36 @@ void PdfDocument::add_font(const QString& family, const QString& style, const QS
         throw failure(QStringLiteral("nie można otworzyć pliku czcionki %1: %2")
                           .arg(path, file.errorString()));
     }
-    Face face;
-    face.metrics = QRawFont(path, kMetricPixels, QFont::PreferNoHinting);
-    if (!face.metrics.isValid()) {
+    if (!QRawFont(path, kMetricPixels, QFont::PreferNoHinting).isValid()) {
         throw failure(QStringLiteral("plik %1 nie jest czcionką TrueType").arg(path));
     }
+    Face face;
     face.qt_family = qt_family_for(path);
     face.bold = style.contains(QLatin1Char('B'));
     face.italic = style.contains(QLatin1Char('I'));
+    // Measured with the very face that drawing resolves to, and so embeds:
+    // should another font of the same family be installed, what is
+    // measured is still what is drawn.
+    QFont measured = drawing_font(face, 1);
+    measured.setPixelSize(static_cast<int>(kMetricPixels));
+    face.metrics = QRawFont::fromFont(measured);
+    if (!face.metrics.isValid()) {
+        throw failure(QStringLiteral("nie można użyć czcionki %1").arg(path));
+    }
     faces_[family + QLatin1Char('/') + style] = face;
+}
+
+QFont PdfDocument::drawing_font(const Face& face, double size_pt) {
+    QFont font(face.qt_family);
+    font.setPointSizeF(size_pt);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    // Plain advances, one glyph per character, no fallback fonts: the text
+    // is laid out exactly as it was measured.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
+    return font;
 }
 
 void PdfDocument::set_font(const QString& family, const QString& style, double size_pt) {
@@ -337,16 +358,7 @@ void PdfDocument::draw_pages(const QString& path) const {
         for (const Op& op : pages_[index]) {
             switch (op.kind) {
                 case Op::Kind::Text: {
-                    const Face& face = faces_.at(op.font_key);
-                    QFont font(face.qt_family);
-                    font.setPointSizeF(op.font_size);
-                    font.setBold(face.bold);
-                    font.setItalic(face.italic);
-                    font.setKerning(false);
-                    font.setHintingPreference(QFont::PreferNoHinting);
-                    font.setStyleStrategy(
-                        QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
-                    painter.setFont(font);
+                    painter.setFont(drawing_font(faces_.at(op.font_key), op.font_size));
                     painter.setPen(op.colour);
                     QString text = op.text;
                     if (!nb_alias_.isEmpty()) {
@@ -384,6 +396,7 @@ void PdfDocument::write_whole_file(const QString& path, const QByteArray& bytes)
     // Written beside the target and moved over it once complete: a failure
     // leaves no torn file and an existing file as it was.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         throw failure(
             QStringLiteral("nie można utworzyć pliku %1: %2").arg(path, file.errorString()));

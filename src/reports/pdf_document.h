@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRawFont>
 #include <QString>
@@ -112,6 +113,7 @@ class PdfDocument {
     };
     using Page = std::vector<Op>;
 
+    static QFont drawing_font(const Face& face, double size_pt);
     const Face& current_face() const;
     double text_width(const Face& face, double size_pt, const QString& text) const;
     void end_page();

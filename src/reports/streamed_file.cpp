@@ -13,6 +13,8 @@ std::runtime_error file_failure(const QString& what, const QString& path, const 
 
 void StreamedFile::open() {
     file_ = std::make_unique<QSaveFile>(path_);
+    // In a folder that takes no new files, an existing file is written in place.
+    file_->setDirectWriteFallback(true);
     if (!file_->open(QIODevice::WriteOnly)) {
         throw file_failure(QStringLiteral("nie można utworzyć pliku"), path_, file_->errorString());
     }

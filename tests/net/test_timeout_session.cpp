@@ -141,6 +141,11 @@ void TimeoutSessionTest::error_status_fails_only_when_asked_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("expected");
     QTest::newRow("404") << 404 << QStringLiteral("404 Błąd klienta: Not Found dla adresu: ");
+    // Qt files 407 among proxy errors; it is still an answer like any other.
+    QTest::newRow("407") << 407
+                         << QStringLiteral(
+                                "407 Błąd klienta: Proxy Authentication Required dla "
+                                "adresu: ");
     QTest::newRow("429") << 429
                          << QStringLiteral("429 Błąd klienta: Too Many Requests dla adresu: ");
     QTest::newRow("500") << 500
@@ -199,6 +204,15 @@ void TimeoutSessionTest::broken_exchanges_are_request_failures() {
     QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/cut"), streamed),
              RequestFailure::Kind::Connection);
 
+    // A 200 whose body cannot be decompressed is no answer.
+    server_.script("GET", "/bad-gzip",
+                   Reply{200, {{"Content-Encoding", "gzip"}}, "this is not gzip data at all"});
+    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/bad-gzip"), {}),
+             RequestFailure::Kind::Connection);
+    QCOMPARE(
+        failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/bad-gzip"), streamed),
+        RequestFailure::Kind::Connection);
+
     testworld::TestServer stopped;
     QVERIFY(stopped.start());
     const QString gone = QString::fromStdString(stopped.url("/"));
@@ -239,6 +253,13 @@ void TimeoutSessionTest::body_is_streamed_in_bounded_pieces() {
     QVERIFY(response.body.isEmpty());
     QCOMPARE(received.toStdString(), image);
     QVERIFY(largest <= TimeoutSession::kStreamChunk);
+
+    // A followed redirect's own body, however long, neither stalls the
+    // stream nor reaches the sink.
+    server_.script("GET", "/moved.png", Reply{302, {{"Location", "/image.png"}}, bytes(150000)});
+    received.clear();
+    QCOMPARE(session_->get(url(server_, "/moved.png"), options).status, 200);
+    QCOMPARE(received.toStdString(), image);
 
     // An error page never reaches the sink.
     server_.script("GET", "/missing.png", Reply{404, {}, "not here"});
