@@ -51,8 +51,10 @@ Dialogs*& replacement_dialogs() {
 
 Dialogs& dialogs() {
     static QtDialogs real;
-    Dialogs* replacement = replacement_dialogs();
-    return replacement != nullptr ? *replacement : real;
+    if (Dialogs* replacement = replacement_dialogs()) {
+        return *replacement;
+    }
+    return real;
 }
 
 void set_dialogs(Dialogs* replacement) {
