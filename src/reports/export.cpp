@@ -2,9 +2,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include "app/busy_button.h"
 #include "app/constants.h"
 #include "app/dialogs.h"
-#include "app/redraw.h"
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
@@ -18,7 +18,6 @@
 namespace zorva {
 namespace {
 
-const QString kIdleText = QStringLiteral("GENERUJ RAPORT PDF");
 const QString kBusyText = QStringLiteral("GENERUJĘ...");
 
 }  // namespace
@@ -50,9 +49,7 @@ void ZorvaApp::generuj_raport_pdf() {
         return;
     }
 
-    btn_generuj->setEnabled(false);
-    btn_generuj->setText(kBusyText);
-    draw_now(root);
+    const BusyButton busy(btn_generuj, kBusyText, root);
 
     try {
         const std::vector<nlohmann::json> records =
@@ -90,9 +87,6 @@ void ZorvaApp::generuj_raport_pdf() {
         show_error(root, QStringLiteral("Błąd"),
                    QStringLiteral("Nie udało się zapisać PDF:\n") + describe(failure));
     }
-
-    btn_generuj->setEnabled(true);
-    btn_generuj->setText(kIdleText);
 }
 
 }  // namespace zorva

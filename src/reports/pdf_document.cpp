@@ -17,7 +17,7 @@ namespace zorva {
 namespace {
 
 // Fonts are measured at this many pixels per em, unhinted: fine enough
-// that rounding plays no part in millimetres.
+// that rounding never shows in millimetres.
 constexpr double kMetricPixels = 1000;
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr int kResolution = 1200;
@@ -351,6 +351,8 @@ void PdfDocument::draw_pages(const QString& path) const {
     if (!painter.isActive()) {
         throw failure(QStringLiteral("nie można rozpocząć zapisu PDF do %1").arg(path));
     }
+    QString font_key;
+    double font_size = 0;
     for (size_t index = 0; index < pages_.size(); ++index) {
         if (index > 0) {
             writer.newPage();
@@ -358,7 +360,12 @@ void PdfDocument::draw_pages(const QString& path) const {
         for (const Op& op : pages_[index]) {
             switch (op.kind) {
                 case Op::Kind::Text: {
-                    painter.setFont(drawing_font(faces_.at(op.font_key), op.font_size));
+                    // Rows of cells share a font: only a change is passed on.
+                    if (op.font_key != font_key || op.font_size != font_size) {
+                        font_key = op.font_key;
+                        font_size = op.font_size;
+                        painter.setFont(drawing_font(faces_.at(font_key), font_size));
+                    }
                     painter.setPen(op.colour);
                     QString text = op.text;
                     if (!nb_alias_.isEmpty()) {

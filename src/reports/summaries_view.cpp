@@ -1,13 +1,10 @@
 #include <QBoxLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPushButton>
 
-#include "app/constants.h"
+#include "app/busy_button.h"
 #include "app/dialogs.h"
-#include "app/label_style.h"
-#include "app/redraw.h"
 #include "app/stacking.h"
 #include "app/styles.h"
 #include "app/zorva_app.h"
@@ -16,14 +13,13 @@
 #include "reports/streamed_file.h"
 #include "reports/summaries.h"
 #include "selection/clock.h"
+#include "selection/locality_row.h"
 #include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {
 
 constexpr int kSideGap = 20;
-constexpr int kIconGap = 5;
-constexpr int kLabelGap = 15;
 constexpr int kListWidth = 16;  // "Październik 2023"
 constexpr int kButtonWidthChars = 27;
 constexpr double kDownloadTimeout = 30;
@@ -37,19 +33,9 @@ const QString kOnlyPlace = QStringLiteral("Maków Mazowiecki");
 void ZorvaApp::build_summaries_row() {
     auto* column = qobject_cast<QBoxLayout*>(frame_raporty->layout());
 
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(kSideGap, 8, kSideGap, 0);
-    line->setSpacing(0);
-    line->addWidget(make_label(QStringLiteral("📅"), FONT()));
-    line->addSpacing(kIconGap);
-    QLabel* label = make_label(QStringLiteral("Miesiąc:"), FONT());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    line->addWidget(label);
-    line->addSpacing(kLabelGap);
-    combo_z_miesiacrok = new ReadOnlyCombo(kListWidth);
-    line->addWidget(combo_z_miesiacrok);
-    line->addStretch(1);
+    QWidget* row = make_list_row(QStringLiteral("📅"), QStringLiteral("Miesiąc:"), kListWidth,
+                                 combo_z_miesiacrok);
+    row->layout()->setContentsMargins(kSideGap, 8, kSideGap, 0);
     column->addWidget(row);
 
     const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
@@ -76,9 +62,7 @@ void ZorvaApp::pobierz_zestawienia_temperatur() {
         return;
     }
 
-    btn_zestawienia->setEnabled(false);
-    btn_zestawienia->setText(kBusyText);
-    draw_now(root);
+    const BusyButton busy(btn_zestawienia, kBusyText, root);
 
     try {
         const auto [year, month2] = parse_month_year_label(label);
@@ -115,9 +99,6 @@ void ZorvaApp::pobierz_zestawienia_temperatur() {
         show_error(root, QStringLiteral("Błąd"),
                    QStringLiteral("Nie udało się zapisać pliku:\n") + describe(failure));
     }
-
-    btn_zestawienia->setEnabled(true);
-    btn_zestawienia->setText(kIdleText);
 }
 
 }  // namespace zorva

@@ -10,26 +10,33 @@
 
 namespace zorva {
 namespace {
-constexpr int kPinGap = 5;
+constexpr int kIconGap = 5;
 constexpr int kLabelGap = 15;
 }  // namespace
 
-QWidget* make_locality_row(ReadOnlyCombo*& combo) {
+QWidget* make_list_row(const QString& icon, const QString& label_text, int width_chars,
+                       ReadOnlyCombo*& combo) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    line->addWidget(make_label(QStringLiteral("📍"), FONT()));
-    line->addSpacing(kPinGap);
-    QLabel* label = make_label(QStringLiteral("Miejscowość:"), FONT());
+    line->addWidget(make_label(icon, FONT()));
+    line->addSpacing(kIconGap);
+    QLabel* label = make_label(label_text, FONT());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(label);
     line->addSpacing(kLabelGap);
-    combo = new ReadOnlyCombo(kLocalityListWidth);
-    combo->set_entries(locality_names());
-    combo->set_text(LOKALIZACJE().front().name);
+    combo = new ReadOnlyCombo(width_chars);
     line->addWidget(combo);
     line->addStretch(1);
+    return row;
+}
+
+QWidget* make_locality_row(ReadOnlyCombo*& combo) {
+    QWidget* row = make_list_row(QStringLiteral("📍"), QStringLiteral("Miejscowość:"),
+                                 kLocalityListWidth, combo);
+    combo->set_entries(locality_names());
+    combo->set_text(LOKALIZACJE().front().name);
     return row;
 }
 

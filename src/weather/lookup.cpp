@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "app/busy_button.h"
 #include "app/dialogs.h"
 #include "app/label_style.h"
-#include "app/redraw.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
@@ -20,7 +20,6 @@
 namespace zorva {
 namespace {
 
-const QString kCheckText = QStringLiteral("SPRAWDŹ POGODĘ");
 const QString kBusyText = QStringLiteral("Ładowanie...");
 
 }  // namespace
@@ -51,9 +50,7 @@ void ZorvaApp::pobierz_dane() {
     }
 
     set_placed(loading_label, true);
-    btn_sprawdz->setEnabled(false);
-    btn_sprawdz->setText(kBusyText);
-    draw_now(root);
+    const BusyButton busy(btn_sprawdz, kBusyText, root);
 
     try {
         const HttpResponse answer =
@@ -61,9 +58,9 @@ void ZorvaApp::pobierz_dane() {
         if (answer.status != 200) {
             show_weather_outcome(QStringLiteral("Błąd API: %1").arg(answer.status), "red", false);
         } else if (const std::optional<nlohmann::json> record = first_daily_record(answer)) {
-            for (const ValueLabelSpec& spec : VALUE_LABELS()) {
-                const QString key = QLatin1String(spec.key);
-                labels_temp.at(key)->setText(value_label_text(key, fmt_member(*record, spec.key)));
+            for (const ValueLabelText& text : VALUE_LABELS()) {
+                const QString key = QLatin1String(text.key);
+                labels_temp.at(key)->setText(value_label_text(key, fmt_member(*record, text.key)));
             }
             set_active_colors();
             show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);
@@ -75,8 +72,6 @@ void ZorvaApp::pobierz_dane() {
     }
 
     set_placed(loading_label, false);
-    btn_sprawdz->setEnabled(true);
-    btn_sprawdz->setText(kCheckText);
 }
 
 void ZorvaApp::show_weather_outcome(const QString& text, const char* colour, bool keep_values) {

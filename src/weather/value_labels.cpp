@@ -5,10 +5,10 @@ namespace {
 
 const QString kDash = QStringLiteral("—");
 
-const ValueLabelSpec* spec_for(const QString& key) {
-    for (const ValueLabelSpec& spec : VALUE_LABELS()) {
-        if (key == QLatin1String(spec.key)) {
-            return &spec;
+const ValueLabelText* label_text_for(const QString& key) {
+    for (const ValueLabelText& text : VALUE_LABELS()) {
+        if (key == QLatin1String(text.key)) {
+            return &text;
         }
     }
     return nullptr;
@@ -16,8 +16,8 @@ const ValueLabelSpec* spec_for(const QString& key) {
 
 }  // namespace
 
-const std::vector<ValueLabelSpec>& VALUE_LABELS() {
-    static const std::vector<ValueLabelSpec> labels = {
+const std::vector<ValueLabelText>& VALUE_LABELS() {
+    static const std::vector<ValueLabelText> labels = {
         {"tmin", QStringLiteral("Tmin: "), QStringLiteral("°C"), QStringLiteral("blue")},
         {"tmax", QStringLiteral("Tmax: "), QStringLiteral("°C"), QStringLiteral("red")},
         {"tavg", QStringLiteral("Śr: "), QStringLiteral("°C"), QStringLiteral("orange")},
@@ -33,13 +33,13 @@ QString PLACEHOLDER_TEXT(const QString& key) {
 }
 
 QString ACTIVE_COLORS(const QString& key) {
-    const ValueLabelSpec* spec = spec_for(key);
-    return spec != nullptr ? spec->active_colour : QString();
+    const ValueLabelText* text = label_text_for(key);
+    return text != nullptr ? text->active_colour : QString();
 }
 
 QString value_label_text(const QString& key, const QString& value) {
-    const ValueLabelSpec* spec = spec_for(key);
-    return spec != nullptr ? spec->before + value + spec->after : QString();
+    const ValueLabelText* text = label_text_for(key);
+    return text != nullptr ? text->before + value + text->after : QString();
 }
 
 }  // namespace zorva

@@ -7,7 +7,7 @@ namespace zorva {
 
 // One value label of the weather view: the text around the value and the
 // colour it takes while it shows one.
-struct ValueLabelSpec {
+struct ValueLabelText {
     const char* key;
     QString before;  // up to the value
     QString after;   // the unit after the value
@@ -15,7 +15,7 @@ struct ValueLabelSpec {
 };
 
 // The six labels in key order: tmin, tmax, tavg, prcp, wspd, pres.
-const std::vector<ValueLabelSpec>& VALUE_LABELS();
+const std::vector<ValueLabelText>& VALUE_LABELS();
 
 inline const QString PLACEHOLDER_COLOR = QStringLiteral("#9a9a9a");
 

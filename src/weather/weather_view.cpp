@@ -27,13 +27,13 @@ constexpr int kButtonPadding = 10;
 
 const QString kCheckText = QStringLiteral("SPRAWDŹ POGODĘ");
 
-QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelSpec>& specs, size_t first,
+QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelText>& texts, size_t first,
                        std::map<QString, QLabel*>& labels) {
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     line->addStretch(1);
     for (size_t i = first; i < first + 3; ++i) {
-        const QString key = QLatin1String(specs[i].key);
+        const QString key = QLatin1String(texts[i].key);
         QLabel* label = make_label(PLACEHOLDER_TEXT(key), FONT_BOLD(), QColor(PLACEHOLDER_COLOR));
         label->setContentsMargins(side_gap, 0, side_gap, 0);
         line->addWidget(label);
