@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "net/close_request.h"
+
 namespace zorva {
 namespace {
 
@@ -61,16 +63,29 @@ void set_dialogs(Dialogs* replacement) {
     replacement_dialogs() = replacement;
 }
 
+namespace {
+
+// After a close request the action that waited unwinds quietly: the
+// program is about to end, and a box would hold it open.
+void show_message_unless_closing(QWidget* parent, MessageKind kind, const QString& title,
+                                 const QString& text) {
+    if (!close_requested()) {
+        dialogs().show_message(parent, kind, title, text);
+    }
+}
+
+}  // namespace
+
 void show_info(QWidget* parent, const QString& title, const QString& text) {
-    dialogs().show_message(parent, MessageKind::Information, title, text);
+    show_message_unless_closing(parent, MessageKind::Information, title, text);
 }
 
 void show_warning(QWidget* parent, const QString& title, const QString& text) {
-    dialogs().show_message(parent, MessageKind::Warning, title, text);
+    show_message_unless_closing(parent, MessageKind::Warning, title, text);
 }
 
 void show_error(QWidget* parent, const QString& title, const QString& text) {
-    dialogs().show_message(parent, MessageKind::Error, title, text);
+    show_message_unless_closing(parent, MessageKind::Error, title, text);
 }
 
 }  // namespace zorva

@@ -96,6 +96,7 @@ ZorvaApp::ZorvaApp()
 
     http = make_session(settings, {});
     http_meteostat = make_session(settings, api_headers(settings));
+    http_meteostat->keep_default_headers_to(api_origin(settings.api_host));
 
     std::tie(splash, splash_pb) = show_splash();
 

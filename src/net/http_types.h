@@ -18,6 +18,10 @@ using QueryParams = std::vector<std::pair<QString, QString>>;
 
 enum class HttpMethod { Head, Get };
 
+// Arrays and objects nested deeper than this are no answer the program
+// understands; the limit keeps every recursive walk over a value shallow.
+constexpr int kMaxJsonDepth = 64;
+
 struct HttpResponse {
     int status = 0;
     QByteArray reason;
@@ -25,13 +29,20 @@ struct HttpResponse {
     QByteArray body;  // empty when the body was streamed to the caller
     QUrl url;         // the final address, after any redirects
 
-    // The body read as JSON; a body that is not JSON is a RequestFailure.
+    // The body read as JSON; a body that is not JSON, or nested deeper than
+    // kMaxJsonDepth, is a RequestFailure. Every value the program reads from
+    // a server comes from here, so no walk over one goes deeper than that.
     nlohmann::json json() const;
 };
 
 struct RequestOptions {
-    QueryParams params;                    // sent in this order
-    std::optional<double> timeout;         // seconds; the session's default when absent
+    QueryParams params;  // sent in this order
+    // Seconds for the connection and, separately, for each wait for data;
+    // the session's default when absent.
+    std::optional<double> timeout;
+    // Seconds for the whole exchange, redirects included; three times the
+    // time-out when absent.
+    std::optional<double> deadline;
     std::optional<bool> follow_redirects;  // GET follows and HEAD does not, unless given
     bool raise_for_status = false;         // statuses 400-599 become a RequestFailure
     // When set, the body of a final answer below 400 is handed over in pieces

@@ -1,11 +1,35 @@
 #include "net/input_guard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "net/close_request.h"
 
 namespace zorva {
+namespace {
 
-InputGuard::InputGuard() {
+// The parentless widget window that `target` (the widget or its platform
+// window) stands for, or null.
+QWidget* main_window_of(QObject* target) {
+    if (auto* widget = qobject_cast<QWidget*>(target)) {
+        return widget->isWindow() && widget->parentWidget() == nullptr ? widget : nullptr;
+    }
+    if (auto* window = qobject_cast<QWindow*>(target)) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window && widget->parentWidget() == nullptr) {
+                return widget;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+InputGuard::InputGuard(std::function<void()> on_close_request)
+    : on_close_request_(std::move(on_close_request)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -50,8 +74,19 @@ bool InputGuard::is_user_input(const QEvent* event) {
     }
 }
 
-bool InputGuard::eventFilter(QObject*, QEvent* event) {
-    return is_user_input(event);
+bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (!is_user_input(event)) {
+        return false;
+    }
+    if (event->type() == QEvent::Close) {
+        if (QWidget* window = main_window_of(watched)) {
+            request_close(window);
+            if (on_close_request_) {
+                on_close_request_();
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "net/close_request.h"
 #include "net/input_guard.h"
 #include "net/pending_request.h"
 
@@ -21,6 +22,9 @@ WaitEnd wait_for_any(const std::vector<PendingRequest*>& requests, QDeadlineTime
     if (any_finished(requests)) {
         return WaitEnd::Finished;
     }
+    if (close_requested()) {
+        return WaitEnd::Closing;
+    }
     if (deadline.hasExpired()) {
         return WaitEnd::Deadline;
     }
@@ -35,9 +39,12 @@ WaitEnd wait_for_any(const std::vector<PendingRequest*>& requests, QDeadlineTime
         QObject::connect(&deadline_timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline_timer.start(std::max<qint64>(0, deadline.remainingTime()));
     }
-    const InputGuard guard;
+    const InputGuard guard([&loop] { loop.quit(); });
     loop.exec();
-    return any_finished(requests) ? WaitEnd::Finished : WaitEnd::Deadline;
+    if (any_finished(requests)) {
+        return WaitEnd::Finished;
+    }
+    return close_requested() ? WaitEnd::Closing : WaitEnd::Deadline;
 }
 
 }  // namespace zorva

@@ -1,7 +1,10 @@
 #include "net/pending_request.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <cmath>
 
+#include "net/failure_text.h"
 #include "net/network_wait.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
@@ -9,16 +12,20 @@
 namespace zorva {
 namespace {
 
-QString seconds_text(double seconds) {
-    return QString::number(seconds, 'g', 6);
-}
+// The chain a browser would still follow; a longer one is a loop.
+constexpr int kMaxRedirects = 20;
+constexpr double kDeadlinePerTimeout = 3;
 
 bool is_error_status(int status) {
     return status >= 400 && status <= 599;
 }
 
-bool is_redirect_status(int status) {
-    return status >= 300 && status <= 399;
+bool is_followed_status(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int milliseconds(double seconds) {
+    return static_cast<int>(std::lround(seconds * 1000));
 }
 
 int status_of(const QNetworkReply& reply) {
@@ -27,37 +34,11 @@ int status_of(const QNetworkReply& reply) {
 
 // An answer arrived when the reply has a status and either no error or an
 // error that only restates an error status. Anything else (a body cut off,
-// a body that cannot be decompressed, a time-out) failed, whatever status
-// came before it.
+// a body that cannot be decompressed) failed, whatever status came before.
 bool answer_arrived(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return status.isValid() &&
            (reply.error() == QNetworkReply::NoError || is_error_status(status.toInt()));
-}
-
-RequestFailure transport_failure(const QNetworkReply& reply, const QUrl& url, double timeout) {
-    using Kind = RequestFailure::Kind;
-    const QString where = url.toDisplayString();
-    switch (reply.error()) {
-        case QNetworkReply::OperationCanceledError:
-        case QNetworkReply::TimeoutError:
-            return RequestFailure(Kind::Timeout, QStringLiteral("Przekroczono limit czasu (%1 s) "
-                                                                "podczas oczekiwania na %2")
-                                                     .arg(seconds_text(timeout), where));
-        case QNetworkReply::SslHandshakeFailedError:
-            return RequestFailure(
-                Kind::Tls,
-                QStringLiteral("Błąd TLS: %1 (%2)").arg(reply.errorString().simplified(), where));
-        case QNetworkReply::TooManyRedirectsError:
-        case QNetworkReply::InsecureRedirectError:
-            return RequestFailure(Kind::Redirects,
-                                  QStringLiteral("Zbyt wiele przekierowań lub niebezpieczne "
-                                                 "przekierowanie: %1")
-                                      .arg(where));
-        default:
-            return RequestFailure(Kind::Connection, QStringLiteral("%1 (%2)").arg(
-                                                        reply.errorString().simplified(), where));
-    }
 }
 
 HeaderList headers_of(const QNetworkReply& reply) {
@@ -70,42 +51,111 @@ HeaderList headers_of(const QNetworkReply& reply) {
 
 }  // namespace
 
-PendingRequest::PendingRequest(TimeoutSession& session, HttpMethod method,
-                               const QNetworkRequest& request, RequestOptions options,
-                               double timeout)
-    : session_(session), options_(std::move(options)), timeout_(timeout), target_(request.url()) {
-    QNetworkAccessManager& manager = session_.manager_;
-    reply_.reset(method == HttpMethod::Head ? manager.head(request) : manager.get(request));
-    if (options_.on_body_chunk) {
-        // Bounded once the answer to keep is known: the bodies of redirects
-        // being followed are never read, so a bound on them would stall the
-        // exchange.
-        connect(reply_.get(), &QNetworkReply::metaDataChanged, this, [this] {
-            if (!is_redirect_status(status_of(*reply_))) {
-                reply_->setReadBufferSize(TimeoutSession::kStreamChunk);
-            }
-        });
-        connect(reply_.get(), &QNetworkReply::readyRead, this, &PendingRequest::on_ready_read);
+PendingRequest::PendingRequest(TimeoutSession& session, HttpMethod method, const QUrl& url,
+                               RequestOptions options, double timeout)
+    : session_(session),
+      method_(method),
+      options_(std::move(options)),
+      timeout_(timeout),
+      deadline_(options_.deadline.value_or(kDeadlinePerTimeout * timeout)),
+      follow_(options_.follow_redirects.value_or(method == HttpMethod::Get)) {
+    for (QTimer* timer : {&wait_timer_, &deadline_timer_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
     }
-    connect(reply_.get(), &QNetworkReply::finished, this, &PendingRequest::on_reply_finished);
+    connect(&wait_timer_, &QTimer::timeout, this, [this] {
+        fail(RequestFailure(RequestFailure::Kind::Timeout, timeout_text(timeout_)));
+    });
+    connect(&deadline_timer_, &QTimer::timeout, this, [this] {
+        fail(RequestFailure(RequestFailure::Kind::Timeout, deadline_text(deadline_)));
+    });
+    deadline_timer_.start(milliseconds(deadline_));
+    start_hop(url);
 }
 
 PendingRequest::PendingRequest(TimeoutSession& session, std::exception_ptr failure)
     : session_(session), failure_(std::move(failure)), finished_(true) {}
 
 PendingRequest::~PendingRequest() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
+    release_reply();
+}
+
+void PendingRequest::start_hop(const QUrl& url) {
+    url_ = url;
+    hop_ = Hop{};
+    ssl_errors_.clear();
+    body_.clear();
+    const QNetworkRequest request = session_.hop_request(url);
+    QNetworkAccessManager& manager = session_.manager_;
+    reply_ = method_ == HttpMethod::Head ? manager.head(request) : manager.get(request);
+    // Read as it arrives, so the client never holds more than this of it.
+    reply_->setReadBufferSize(TimeoutSession::kStreamChunk);
+    connect(reply_, &QNetworkReply::socketStartedConnecting, this, &PendingRequest::on_connecting);
+    connect(reply_, &QNetworkReply::requestSent, this, &PendingRequest::on_request_sent);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &PendingRequest::on_meta_data);
+    connect(reply_, &QNetworkReply::readyRead, this, &PendingRequest::on_ready_read);
+    connect(reply_, &QNetworkReply::downloadProgress, this, &PendingRequest::restart_wait_timer);
+    connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        for (const QSslError& error : errors) {
+            ssl_errors_ << error.error();
+        }
+    });
+    connect(reply_, &QNetworkReply::finished, this, &PendingRequest::on_reply_finished);
+    restart_wait_timer();
+}
+
+void PendingRequest::restart_wait_timer() {
+    wait_timer_.start(milliseconds(timeout_));
+}
+
+void PendingRequest::on_connecting() {
+    restart_wait_timer();
+}
+
+// A connection closed without an answer makes the client put the request on
+// the wire again, on its own and before the program hears of it. The first
+// time it says so, the exchange ends: no request goes out a third time.
+void PendingRequest::on_request_sent() {
+    if (++hop_.sends > 1) {
+        fail(RequestFailure(RequestFailure::Kind::Connection, kNoAnswerText));
+        return;
     }
+    restart_wait_timer();
+}
+
+void PendingRequest::on_meta_data() {
+    restart_wait_timer();
+    hop_.answer_started = true;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || hop_.status_known) {
+        return;
+    }
+    hop_.status_known = true;
+    hop_.redirect =
+        follow_ && is_followed_status(status.toInt()) && reply_->hasRawHeader("Location");
 }
 
 void PendingRequest::on_ready_read() {
-    drain_to_sink();
+    restart_wait_timer();
+    hop_.answer_started = true;
+    take_body();
 }
 
-void PendingRequest::drain_to_sink() {
-    if (failure_ || !options_.on_body_chunk) {
+void PendingRequest::take_body() {
+    if (finished_ || reply_->bytesAvailable() <= 0) {
+        return;
+    }
+    if (hop_.redirect) {
+        while (reply_->bytesAvailable() > 0) {
+            reply_->skip(reply_->bytesAvailable());
+        }
+        return;
+    }
+    if (!options_.on_body_chunk) {
+        body_ += reply_->readAll();
+        if (body_.size() > TimeoutSession::kMaxBodyBytes) {
+            fail(RequestFailure(RequestFailure::Kind::TooLarge, kTooLargeText));
+        }
         return;
     }
     const bool keep = !is_error_status(status_of(*reply_));
@@ -117,8 +167,7 @@ void PendingRequest::drain_to_sink() {
             }
         }
     } catch (...) {
-        failure_ = std::current_exception();
-        reply_->abort();
+        finish_with(std::current_exception());
     }
 }
 
@@ -126,28 +175,30 @@ void PendingRequest::on_reply_finished() {
     if (finished_) {
         return;
     }
-    // Hands over what arrived after the last readyRead.
-    drain_to_sink();
-    if (failure_) {
-        finish_with(failure_);
-        return;
-    }
-    if (aborted_) {
-        finish_with(std::make_exception_ptr(
-            RequestFailure(RequestFailure::Kind::Connection, QStringLiteral("Przerwano"))));
+    // What arrived after the last readyRead.
+    take_body();
+    if (finished_) {
         return;
     }
     if (!answer_arrived(*reply_)) {
-        finish_with(std::make_exception_ptr(transport_failure(*reply_, target_, timeout_)));
+        const QNetworkReply::NetworkError error = reply_->error();
+        if (error == QNetworkReply::SslHandshakeFailedError) {
+            fail(RequestFailure(RequestFailure::Kind::Tls, tls_error_text(ssl_errors_)));
+        } else {
+            fail(RequestFailure(RequestFailure::Kind::Connection,
+                                network_error_text(error, hop_.answer_started)));
+        }
+        return;
+    }
+    if (hop_.redirect) {
+        follow_redirect();
         return;
     }
     response_.status = status_of(*reply_);
     response_.reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     response_.headers = headers_of(*reply_);
-    response_.url = reply_->url();
-    if (!options_.on_body_chunk) {
-        response_.body = reply_->readAll();
-    }
+    response_.url = url_;
+    response_.body = std::move(body_);
     if (options_.raise_for_status) {
         try {
             raise_for_status(response_);
@@ -159,23 +210,60 @@ void PendingRequest::on_reply_finished() {
     finish_with(nullptr);
 }
 
-void PendingRequest::finish_with(std::exception_ptr failure) {
-    failure_ = std::move(failure);
-    finished_ = true;
-    emit finished();
+void PendingRequest::follow_redirect() {
+    const QUrl next = url_.resolved(QUrl(QString::fromUtf8(reply_->rawHeader("Location"))));
+    if (!next.isValid() || next.host().isEmpty() ||
+        (next.scheme() != QLatin1String("https") && next.scheme() != QLatin1String("http"))) {
+        fail(RequestFailure(RequestFailure::Kind::Redirects, kBadRedirectText));
+        return;
+    }
+    if (redirects_ == kMaxRedirects) {
+        fail(RequestFailure(RequestFailure::Kind::Redirects, kTooManyRedirectsText));
+        return;
+    }
+    ++redirects_;
+    release_reply();
+    start_hop(next);
 }
 
-void PendingRequest::abort() {
+void PendingRequest::fail(const RequestFailure& failure) {
+    finish_with(std::make_exception_ptr(failure));
+}
+
+void PendingRequest::finish_with(std::exception_ptr failure) {
     if (finished_) {
         return;
     }
-    aborted_ = true;
-    reply_->abort();  // finishes the reply at once, and with it this exchange
+    failure_ = std::move(failure);
+    finished_ = true;
+    wait_timer_.stop();
+    deadline_timer_.stop();
+    release_reply();
+    emit finished();
+}
+
+// The reply may be the sender of the signal being handled, so it goes later.
+void PendingRequest::release_reply() {
+    if (reply_ == nullptr) {
+        return;
+    }
+    reply_->disconnect(this);
+    if (!reply_->isFinished()) {
+        reply_->abort();
+    }
+    reply_->deleteLater();
+    reply_ = nullptr;
+}
+
+void PendingRequest::abort() {
+    fail(RequestFailure(RequestFailure::Kind::Cancelled, kCancelledText));
 }
 
 void PendingRequest::wait() {
     while (!finished_) {
-        wait_for_any({this});
+        if (wait_for_any({this}) == WaitEnd::Closing) {
+            fail(RequestFailure(RequestFailure::Kind::Cancelled, kClosingText));
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QNetworkRequest>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
 #include <exception>
 #include <memory>
 
@@ -11,11 +15,18 @@ class QNetworkReply;
 
 namespace zorva {
 
+class RequestFailure;
 class TimeoutSession;
 
 // One exchange of a TimeoutSession that runs while the caller goes on: the
 // caller may start several and wait for them together (see network_wait.h).
 // It must not outlive its session.
+//
+// Each hop of a redirect chain is one request; the exchange follows the
+// chain itself, so every hop gets the session's rules: the default headers
+// only where the session allows them, a time-out of N seconds for the
+// connection and for each wait for data, one deadline for the whole chain,
+// and a cap on a body read whole.
 class PendingRequest : public QObject {
     Q_OBJECT
   public:
@@ -32,7 +43,7 @@ class PendingRequest : public QObject {
     // already ended.
     void abort();
     // Runs the event loop until the exchange has ended; user input made
-    // meanwhile is discarded.
+    // meanwhile is discarded. A close request ends the exchange as failed.
     void wait();
 
   signals:
@@ -41,25 +52,49 @@ class PendingRequest : public QObject {
 
   private:
     friend class TimeoutSession;
-    PendingRequest(TimeoutSession& session, HttpMethod method, const QNetworkRequest& request,
+    PendingRequest(TimeoutSession& session, HttpMethod method, const QUrl& url,
                    RequestOptions options, double timeout);
     // An exchange that failed before anything was sent.
     PendingRequest(TimeoutSession& session, std::exception_ptr failure);
 
+    // What the current hop has shown of itself so far.
+    struct Hop {
+        bool status_known = false;
+        bool redirect = false;        // an answer to follow, whose body is dropped
+        int sends = 0;                // times the client put the request on the wire
+        bool answer_started = false;  // any part of an answer arrived
+    };
+
+    void start_hop(const QUrl& url);
+    void on_connecting();
+    void on_request_sent();
+    void on_meta_data();
     void on_ready_read();
     void on_reply_finished();
-    void drain_to_sink();
+    void follow_redirect();
+    void take_body();
+    void restart_wait_timer();
+    void fail(const RequestFailure& failure);
     void finish_with(std::exception_ptr failure);
+    void release_reply();
 
     TimeoutSession& session_;
+    HttpMethod method_ = HttpMethod::Get;
     RequestOptions options_;
     double timeout_ = 0;
-    QUrl target_;
-    std::unique_ptr<QNetworkReply> reply_;
+    double deadline_ = 0;
+    bool follow_ = false;
+    QUrl url_;  // of the current hop
+    int redirects_ = 0;
+    Hop hop_;
+    QPointer<QNetworkReply> reply_;
+    QList<QSslError::SslError> ssl_errors_;
+    QTimer wait_timer_;
+    QTimer deadline_timer_;
+    QByteArray body_;
     std::exception_ptr failure_;
     HttpResponse response_;
     bool finished_ = false;
-    bool aborted_ = false;
 };
 
 }  // namespace zorva

@@ -3,9 +3,9 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QStringList>
-#include <cmath>
 
 #include "app/constants.h"
+#include "net/failure_text.h"
 #include "net/request_failure.h"
 
 namespace zorva {
@@ -18,12 +18,22 @@ bool is_error_status(int status) {
 }  // namespace
 
 nlohmann::json HttpResponse::json() const {
+    // Thrown from the parser's callback to stop at the first level too deep.
+    struct TooDeep {};
+    const auto limit_depth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth) {
+            throw TooDeep{};
+        }
+        return true;
+    };
     try {
-        return nlohmann::json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::exception& error) {
-        throw RequestFailure(RequestFailure::Kind::Json,
-                             QStringLiteral("Odpowiedź z %1 nie jest poprawnym JSON-em: %2")
-                                 .arg(url.toDisplayString(), QString::fromUtf8(error.what())));
+        return nlohmann::json::parse(body.constBegin(), body.constEnd(), limit_depth);
+    } catch (const TooDeep&) {
+        throw RequestFailure(RequestFailure::Kind::Json, kTooDeepText);
+    } catch (const nlohmann::json::exception&) {
+        throw RequestFailure(RequestFailure::Kind::Json, kNotJsonText);
     }
 }
 
@@ -46,17 +56,11 @@ QUrl url_with_query(const QString& url, const QueryParams& params) {
 }
 
 void raise_for_status(const HttpResponse& response) {
-    if (!is_error_status(response.status)) {
-        return;
+    if (is_error_status(response.status)) {
+        throw RequestFailure(RequestFailure::Kind::Status,
+                             status_text(response.status, response.reason, response.url),
+                             response.status);
     }
-    const QString kind =
-        response.status < 500 ? QStringLiteral("Błąd klienta") : QStringLiteral("Błąd serwera");
-    throw RequestFailure(
-        RequestFailure::Kind::Status,
-        QStringLiteral("%1 %2: %3 dla adresu: %4")
-            .arg(QString::number(response.status), kind, QString::fromUtf8(response.reason),
-                 response.url.toDisplayString()),
-        response.status);
 }
 
 TimeoutSession::TimeoutSession(double timeout)
@@ -72,39 +76,48 @@ int TimeoutSession::trust_ca_file(const QString& path) {
     return static_cast<int>(extra.size());
 }
 
-QNetworkRequest TimeoutSession::build_request(Method method, const QString& url,
-                                              const RequestOptions& options) const {
-    QNetworkRequest request(url_with_query(url, options.params));
+bool TimeoutSession::may_send_default_headers_to(const QUrl& url) const {
+    if (header_origin_.isEmpty()) {
+        return true;
+    }
+    return url.scheme() == QLatin1String("https") &&
+           header_origin_.scheme() == QLatin1String("https") &&
+           url.host().compare(header_origin_.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(443) == header_origin_.port(443);
+}
+
+QNetworkRequest TimeoutSession::hop_request(const QUrl& url) const {
+    QNetworkRequest request(url);
     request.setSslConfiguration(tls_);
-    const double timeout = options.timeout.value_or(_default_timeout);
-    request.setTransferTimeout(static_cast<int>(std::lround(timeout * 1000)));
-    const bool follow = options.follow_redirects.value_or(method == Method::Get);
-    // Followed redirects never step down from https to http: the weather
-    // session's headers carry the API key.
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute,
-        follow ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    // Redirects are followed by the exchange itself, hop by hop.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("User-Agent", user_agent());
     request.setRawHeader("Accept", "*/*");
-    for (const auto& [name, value] : default_headers_) {
-        request.setRawHeader(name, value);
+    if (may_send_default_headers_to(url)) {
+        for (const auto& [name, value] : default_headers_) {
+            request.setRawHeader(name, value);
+        }
     }
     return request;
 }
 
+QNetworkRequest TimeoutSession::build_request(Method, const QString& url,
+                                              const RequestOptions& options) const {
+    return hop_request(url_with_query(url, options.params));
+}
+
 std::unique_ptr<PendingRequest> TimeoutSession::start(Method method, const QString& url,
                                                       const RequestOptions& options) {
-    const QNetworkRequest request = build_request(method, url, options);
-    const QUrl target = request.url();
+    const QUrl target = url_with_query(url, options.params);
     if (!target.isValid() || target.host().isEmpty() ||
         (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))) {
-        const RequestFailure failure(RequestFailure::Kind::InvalidUrl,
-                                     QStringLiteral("Nieprawidłowy adres URL: %1").arg(url));
+        const RequestFailure failure(RequestFailure::Kind::InvalidUrl, kInvalidUrlText);
         return std::unique_ptr<PendingRequest>(
             new PendingRequest(*this, std::make_exception_ptr(failure)));
     }
     return std::unique_ptr<PendingRequest>(new PendingRequest(
-        *this, method, request, options, options.timeout.value_or(_default_timeout)));
+        *this, method, target, options, options.timeout.value_or(_default_timeout)));
 }
 
 HttpResponse TimeoutSession::request(Method method, const QString& url,

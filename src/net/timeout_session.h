@@ -16,10 +16,15 @@ namespace zorva {
 // drawing meanwhile, but user input made during the wait is dropped.
 // start() lets several exchanges of one session run at the same time.
 // A time-out of N seconds bounds the connection and, separately, every wait
-// for data, not the whole exchange.
+// for data; a deadline (three times the time-out unless the request names
+// one) bounds the whole exchange, redirects included. Redirects are followed
+// hop by hop by the session itself, one request each.
 class TimeoutSession {
   public:
     static constexpr qint64 kStreamChunk = 65536;
+    // The most a body read whole may hold; a larger one is a failure as soon
+    // as it passes this. Streamed bodies have no cap.
+    static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 
     explicit TimeoutSession(double timeout = 20);
     TimeoutSession(const TimeoutSession&) = delete;
@@ -29,6 +34,10 @@ class TimeoutSession {
     // Headers sent with every request of this session, in this order.
     void set_default_headers(HeaderList headers) { default_headers_ = std::move(headers); }
     const HeaderList& default_headers() const { return default_headers_; }
+    // From now on the default headers go only to this origin (scheme, host
+    // and port) and only over https; a redirect elsewhere is followed
+    // without them. For headers that carry a secret.
+    void keep_default_headers_to(const QUrl& origin) { header_origin_ = origin; }
     // Trusts the certificates of a PEM file besides the system's. Returns
     // how many were read.
     int trust_ca_file(const QString& path);
@@ -45,22 +54,28 @@ class TimeoutSession {
     HttpResponse head(const QString& url, const RequestOptions& options = {});
     HttpResponse get(const QString& url, const RequestOptions& options = {});
 
-    // The request exactly as it would be sent: URL with its query, headers
-    // in order, time-out and redirect policy.
+    // The first request exactly as it would be sent: URL with its query and
+    // headers in order.
     QNetworkRequest build_request(Method method, const QString& url,
                                   const RequestOptions& options) const;
 
   private:
     friend class PendingRequest;
 
+    // One hop's request to `url`, with the headers that may go there.
+    QNetworkRequest hop_request(const QUrl& url) const;
+    bool may_send_default_headers_to(const QUrl& url) const;
+
     double _default_timeout;
     HeaderList default_headers_;
+    QUrl header_origin_;  // empty: everywhere
     QSslConfiguration tls_;
     QNetworkAccessManager manager_;
 };
 
 // Turns an error status (400-599) into a RequestFailure naming the code, its
-// class, the reason phrase and the URL; other statuses pass.
+// class, the reason phrase and the URL without its query; other statuses
+// pass.
 void raise_for_status(const HttpResponse& response);
 
 // The address with its query parameters written in order as name=value

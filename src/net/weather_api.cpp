@@ -17,6 +17,10 @@ QString api_url(const QString& api_host) {
     return QStringLiteral("https://") + api_host + QStringLiteral("/point/daily");
 }
 
+QUrl api_origin(const QString& api_host) {
+    return QUrl(QStringLiteral("https://") + api_host);
+}
+
 HeaderList api_headers(const Settings& settings) {
     return {{QByteArrayLiteral("X-RapidAPI-Key"), settings.api_key.toUtf8()},
             {QByteArrayLiteral("X-RapidAPI-Host"), settings.api_host.toUtf8()}};

@@ -16,6 +16,8 @@ constexpr double kRangeQueryTimeout = 30;
 
 // "https://{API_HOST}/point/daily"
 QString api_url(const QString& api_host);
+// "https://{API_HOST}": the one origin that may see the API headers.
+QUrl api_origin(const QString& api_host);
 // "X-RapidAPI-Key" then "X-RapidAPI-Host".
 HeaderList api_headers(const Settings& settings);
 

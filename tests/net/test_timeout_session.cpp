@@ -28,6 +28,14 @@ std::string bytes(int size) {
     return text;
 }
 
+std::size_t requests_to(const testworld::TestServer& server, const std::string& path) {
+    std::size_t count = 0;
+    for (const auto& request : server.requests()) {
+        count += request.path == path ? 1 : 0;
+    }
+    return count;
+}
+
 RequestFailure::Kind failure_kind(TimeoutSession& session, TimeoutSession::Method method,
                                   const QString& address, const RequestOptions& options,
                                   QString* description = nullptr) {
@@ -56,8 +64,13 @@ class TimeoutSessionTest : public QObject {
     void error_status_fails_only_when_asked_data();
     void error_status_fails_only_when_asked();
     void redirects_follow_get_but_not_head();
-    void broken_exchanges_are_request_failures();
-    void untrusted_certificate_is_a_request_failure();
+    void slow_but_steady_exchanges_succeed_data();
+    void slow_but_steady_exchanges_succeed();
+    void faults_are_request_failures_data();
+    void faults_are_request_failures();
+    void each_redirect_hop_is_sent_once();
+    void json_nesting_is_bounded_data();
+    void json_nesting_is_bounded();
     void body_is_streamed_in_bounded_pieces();
     void failing_sink_aborts_and_session_stays_usable();
     void input_made_during_a_wait_is_discarded();
@@ -127,12 +140,8 @@ void TimeoutSessionTest::time_out_bounds_each_wait_not_the_whole_exchange() {
 
     server_.script("GET", "/silent", Reply::silence());
     options.timeout = 0.5;
-    QString description;
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/silent"), options,
-                          &description),
+    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/silent"), options),
              RequestFailure::Kind::Timeout);
-    QVERIFY2(description.contains(QStringLiteral("0.5 s")), qPrintable(description));
-    QVERIFY2(description.contains(QStringLiteral("czasu")), qPrintable(description));
 
     // The session goes on working after the time-out.
     server_.script("GET", "/after", Reply::ok("fine"));
@@ -169,7 +178,8 @@ void TimeoutSessionTest::error_status_fails_only_when_asked() {
     QString description;
     QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, address, strict, &description),
              RequestFailure::Kind::Status);
-    QCOMPARE(description, expected + address);
+    // The query never shows: it may carry a secret.
+    QCOMPARE(description, expected + url(server_, "/status"));
 }
 
 void TimeoutSessionTest::redirects_follow_get_but_not_head() {
@@ -196,48 +206,203 @@ void TimeoutSessionTest::redirects_follow_get_but_not_head() {
              RequestFailure::Kind::Redirects);
 }
 
-void TimeoutSessionTest::broken_exchanges_are_request_failures() {
-    server_.script("GET", "/cut", Reply::ok(bytes(200000)).cut(70000));
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/cut"), {}),
-             RequestFailure::Kind::Connection);
-
-    RequestOptions streamed;
-    streamed.on_body_chunk = [](const QByteArray&) {};
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/cut"), streamed),
-             RequestFailure::Kind::Connection);
-
-    // A 200 whose body cannot be decompressed is no answer.
-    server_.script("GET", "/bad-gzip",
-                   Reply{200, {{"Content-Encoding", "gzip"}}, "this is not gzip data at all"});
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/bad-gzip"), {}),
-             RequestFailure::Kind::Connection);
-    QCOMPARE(
-        failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/bad-gzip"), streamed),
-        RequestFailure::Kind::Connection);
-
-    testworld::TestServer stopped;
-    QVERIFY(stopped.start());
-    const QString gone = QString::fromStdString(stopped.url("/"));
-    stopped.stop();
-    QString description;
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, gone, {}, &description),
-             RequestFailure::Kind::Connection);
-    QVERIFY2(description.contains(gone), qPrintable(description));
-
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, QStringLiteral("https://"), {}),
-             RequestFailure::Kind::InvalidUrl);
+void TimeoutSessionTest::slow_but_steady_exchanges_succeed_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<double>("timeout");
+    // The connection (with its TLS handshake) and the wait for the answer
+    // each get the whole time-out.
+    QTest::newRow("slow handshake, then a slow answer") << "slow handshake" << 2.0;
+    QTest::newRow("redirect hops each within the time-out") << "slow hops" << 1.0;
 }
 
-void TimeoutSessionTest::untrusted_certificate_is_a_request_failure() {
-    server_.script("GET", "/", Reply::ok("hello"));
-    TimeoutSession stranger;
-    QCOMPARE(failure_kind(stranger, TimeoutSession::Method::Get, url(server_, "/"), {}),
-             RequestFailure::Kind::Tls);
+void TimeoutSessionTest::slow_but_steady_exchanges_succeed() {
+    QFETCH(QString, fault);
+    QFETCH(double, timeout);
+    RequestOptions options;
+    options.timeout = timeout;
+    QString path = QStringLiteral("/slow");
+    if (fault == QLatin1String("slow handshake")) {
+        server_.set_handshake_delay(1200ms);
+        server_.script("GET", "/slow", Reply::ok("done").delayed(1200ms));
+    } else {
+        server_.script("GET", "/hop1", Reply::redirect(302, "/hop2").delayed(600ms));
+        server_.script("GET", "/hop2", Reply::redirect(302, "/slow").delayed(600ms));
+        server_.script("GET", "/slow", Reply::ok("done").delayed(600ms));
+        path = QStringLiteral("/hop1");
+    }
+    QCOMPARE(session_->get(url(server_, path.toStdString()), options).body, QByteArray("done"));
+}
 
-    TimeoutSession wrong_ca;
-    wrong_ca.trust_ca_file(QString::fromStdString(testworld::untrusted_test_certificate().ca_path));
-    QCOMPARE(failure_kind(wrong_ca, TimeoutSession::Method::Get, url(server_, "/"), {}),
-             RequestFailure::Kind::Tls);
+void TimeoutSessionTest::faults_are_request_failures_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("requests");  // the most that may reach the faulty path; -1: any
+
+    const auto row = [](const char* name, const char* fault, bool streamed,
+                        RequestFailure::Kind kind, const QString& description, int requests) {
+        QTest::newRow(name) << QString::fromLatin1(fault) << streamed << static_cast<int>(kind)
+                            << description << requests;
+    };
+    using Kind = RequestFailure::Kind;
+    const QString cut = QStringLiteral("serwer przerwał połączenie w trakcie odpowiedzi");
+    const QString bad_body = QStringLiteral("nieprawidłowa odpowiedź serwera");
+    const QString untrusted = QStringLiteral("błąd certyfikatu TLS: certyfikat niezaufany");
+    const QString no_answer = QStringLiteral("serwer zamknął połączenie bez odpowiedzi");
+    row("body cut off", "cut", false, Kind::Connection, cut, 1);
+    row("body cut off, streamed", "cut", true, Kind::Connection, cut, 1);
+    row("body not gzip", "bad gzip", false, Kind::Connection, bad_body, 1);
+    row("body not gzip, streamed", "bad gzip", true, Kind::Connection, bad_body, 1);
+    row("connection refused", "refused", false, Kind::Connection,
+        QStringLiteral("serwer odrzucił połączenie"), -1);
+    row("invalid address", "invalid", false, Kind::InvalidUrl,
+        QStringLiteral("nieprawidłowy adres"), 0);
+    row("no trusted authority", "no ca", false, Kind::Tls, untrusted, 0);
+    row("another authority", "other ca", false, Kind::Tls, untrusted, 0);
+    row("silent server", "silent", false, Kind::Timeout,
+        QStringLiteral("przekroczono limit czasu (0.5 s)"), 1);
+    row("trickle past the deadline", "trickle", false, Kind::Timeout,
+        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), 1);
+    row("trickle past the deadline, streamed", "trickle", true, Kind::Timeout,
+        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), 1);
+    row("slow redirect chain past the deadline", "slow chain", false, Kind::Timeout,
+        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), -1);
+    row("redirect loop", "loop", false, Kind::Redirects, QStringLiteral("zbyt wiele przekierowań"),
+        21);
+    row("body over the cap", "huge", false, Kind::TooLarge,
+        QStringLiteral("odpowiedź serwera jest zbyt duża"), 1);
+    row("closed without an answer", "dropped", false, Kind::Connection, no_answer, 2);
+    row("closed without an answer, streamed", "dropped", true, Kind::Connection, no_answer, 2);
+    // The HTTP client sends a request again on its own when the connection
+    // closes without an answer, before the program can stop it; the first
+    // such resend ends the exchange.
+    row("closed without an answer on a kept connection", "dropped after one", false,
+        Kind::Connection, no_answer, 2);
+}
+
+void TimeoutSessionTest::faults_are_request_failures() {
+    QFETCH(QString, fault);
+    QFETCH(bool, streamed);
+    QFETCH(int, kind);
+    QFETCH(QString, description);
+    QFETCH(int, requests);
+
+    const std::string path = "/fault";
+    QString address = url(server_, path);
+    RequestOptions options;
+    options.timeout = 5;
+    TimeoutSession* session = session_.get();
+    TimeoutSession stranger;
+    testworld::TestServer stopped;
+    if (fault == QLatin1String("cut")) {
+        server_.script("GET", path, Reply::ok(bytes(200000)).cut(70000));
+    } else if (fault == QLatin1String("bad gzip")) {
+        server_.script("GET", path,
+                       Reply{200, {{"Content-Encoding", "gzip"}}, "this is not gzip data at all"});
+    } else if (fault == QLatin1String("refused")) {
+        QVERIFY(stopped.start());
+        address = QString::fromStdString(stopped.url(path));
+        stopped.stop();
+    } else if (fault == QLatin1String("invalid")) {
+        address = QStringLiteral("https://");
+    } else if (fault == QLatin1String("no ca")) {
+        session = &stranger;
+    } else if (fault == QLatin1String("other ca")) {
+        stranger.trust_ca_file(
+            QString::fromStdString(testworld::untrusted_test_certificate().ca_path));
+        session = &stranger;
+    } else if (fault == QLatin1String("silent")) {
+        server_.script("GET", path, Reply::silence());
+        options.timeout = 0.5;
+    } else if (fault == QLatin1String("trickle")) {
+        // Never idle for long, but never done: one byte every 200 ms.
+        server_.script("GET", path, Reply::ok(bytes(60)).trickle(1, 200ms));
+        options.timeout = 0.5;
+    } else if (fault == QLatin1String("slow chain")) {
+        server_.script("GET", path, Reply::redirect(302, path).delayed(300ms));
+        options.timeout = 0.5;
+    } else if (fault == QLatin1String("loop")) {
+        server_.script("GET", path, Reply::redirect(302, path));
+    } else if (fault == QLatin1String("huge")) {
+        server_.script("GET", path, Reply::generated(64 * 1024 * 1024, "application/json"));
+    } else if (fault == QLatin1String("dropped")) {
+        server_.script("GET", path, Reply::dropped());
+    } else if (fault == QLatin1String("dropped after one")) {
+        server_.script("GET", "/first", Reply::ok("kept"));
+        QCOMPARE(session_->get(url(server_, "/first")).body, QByteArray("kept"));
+        server_.script("GET", path, Reply::dropped());
+    }
+    if (streamed) {
+        options.on_body_chunk = [](const QByteArray&) {};
+    }
+
+    QString shown;
+    QCOMPARE(static_cast<int>(
+                 failure_kind(*session, TimeoutSession::Method::Get, address, options, &shown)),
+             kind);
+    QCOMPARE(shown, description);
+    if (requests >= 0) {
+        QTest::qWait(300);  // a silent resend would have arrived by now
+        const int sent = static_cast<int>(requests_to(server_, path));
+        QVERIFY2(sent <= requests, qPrintable(QString::number(sent)));
+    }
+    if (fault == QLatin1String("huge")) {
+        // Stopped soon after the cap, not after the whole body.
+        QVERIFY(server_.body_bytes_sent() < 2 * TimeoutSession::kMaxBodyBytes);
+    }
+
+    // No fault leaves the session unusable.
+    server_.script("GET", "/after", Reply::ok("fine"));
+    QCOMPARE(session_->get(url(server_, "/after")).body, QByteArray("fine"));
+}
+
+void TimeoutSessionTest::each_redirect_hop_is_sent_once() {
+    server_.script("GET", "/lookup", Reply::redirect(302, "/moved"));
+    server_.script("GET", "/moved", Reply::ok(R"({"data":[]})", "application/json"));
+    constexpr int kLookups = 10;
+    for (int i = 0; i < kLookups; ++i) {
+        QCOMPARE(session_->get(url(server_, "/lookup")).status, 200);
+    }
+    QTest::qWait(300);
+    QCOMPARE(static_cast<int>(requests_to(server_, "/lookup")), kLookups);
+    QCOMPARE(static_cast<int>(requests_to(server_, "/moved")), kLookups);
+}
+
+void TimeoutSessionTest::json_nesting_is_bounded_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("accepted");
+    const auto arrays = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    QByteArray objects;
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + QByteArray(kMaxJsonDepth + 1, '}');
+    QTest::newRow("arrays at the limit") << arrays(kMaxJsonDepth) << true;
+    QTest::newRow("arrays one past the limit") << arrays(kMaxJsonDepth + 1) << false;
+    QTest::newRow("objects one past the limit") << objects << false;
+    QTest::newRow("65000 arrays") << arrays(65000) << false;
+    QTest::newRow("65000 arrays, never closed") << QByteArray(65000, '[') << false;
+}
+
+void TimeoutSessionTest::json_nesting_is_bounded() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, accepted);
+    HttpResponse response;
+    response.body = body;
+    if (accepted) {
+        QCOMPARE(response.json().dump(), body.toStdString());
+        return;
+    }
+    try {
+        response.json();
+        QFAIL("a body nested too deep was accepted");
+    } catch (const RequestFailure& failure) {
+        QCOMPARE(failure.kind(), RequestFailure::Kind::Json);
+        QCOMPARE(
+            failure.description(),
+            QStringLiteral("nieprawidłowa odpowiedź serwera (zbyt głęboko zagnieżdżony JSON)"));
+    }
 }
 
 void TimeoutSessionTest::body_is_streamed_in_bounded_pieces() {

@@ -17,6 +17,8 @@ namespace {
 // Worker threads are held by silent and slow replies, so there must be plenty of them.
 constexpr std::size_t kWorkerThreads = 32;
 constexpr time_t kKeepAliveSeconds = 10;
+// Pieces in which bodies go out when they do not trickle.
+constexpr std::size_t kGeneratedPiece = 256 * 1024;
 
 bool same_name(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -84,6 +86,25 @@ std::string key_of(const std::string& method, const std::string& path) {
     return method + ' ' + path;
 }
 
+// httplib runs each accepted connection, TLS handshake first, as one task; running something
+// before each task delays the handshake while the TCP connection already stands.
+class PreludeQueue : public httplib::TaskQueue {
+  public:
+    PreludeQueue(std::size_t threads, std::function<void()> prelude)
+        : pool_(threads), prelude_(std::move(prelude)) {}
+    void enqueue(std::function<void()> task) override {
+        pool_.enqueue([this, task = std::move(task)] {
+            prelude_();
+            task();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+  private:
+    httplib::ThreadPool pool_;
+    std::function<void()> prelude_;
+};
+
 }  // namespace
 
 Reply::Reply(int status, HeaderList headers, std::string body)
@@ -107,6 +128,18 @@ Reply Reply::redirect(int status, const std::string& location) {
 Reply Reply::silence() {
     Reply reply;
     reply.silent = true;
+    return reply;
+}
+
+Reply Reply::dropped() {
+    Reply reply;
+    reply.drop = true;
+    return reply;
+}
+
+Reply Reply::generated(std::size_t size, const std::string& content_type) {
+    Reply reply = ok({}, content_type);
+    reply.generated_size = size;
     return reply;
 }
 
@@ -163,7 +196,9 @@ bool TestServer::start() {
     if (!server->is_valid())
         return false;
 
-    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server->new_task_queue = [this] {
+        return new PreludeQueue(kWorkerThreads, [this] { delay_handshake(); });
+    };
     server->set_keep_alive_timeout(kKeepAliveSeconds);
     // The library default of 5 would open a new connection every fifth request.
     server->set_keep_alive_max_count(1000);
@@ -242,6 +277,25 @@ std::string TestServer::url(const std::string& path) const {
     return base_url() + path;
 }
 
+std::string TestServer::ip_url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void TestServer::set_handshake_delay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handshake_delay_ = delay;
+}
+
+void TestServer::delay_handshake() {
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        delay = handshake_delay_;
+    }
+    if (delay.count() > 0)
+        pause_unless_stopping(delay);
+}
+
 void TestServer::script(const std::string& method, const std::string& path, Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     replies_[key_of(method, path)] = std::move(reply);
@@ -262,6 +316,7 @@ void TestServer::clear_script() {
     replies_.clear();
     queued_replies_.clear();
     fallback_ = Reply::with_status(404);
+    handshake_delay_ = std::chrono::milliseconds(0);
 }
 
 std::vector<RecordedRequest> TestServer::requests() const {
@@ -279,10 +334,16 @@ std::size_t TestServer::connection_count() const {
     return connections_.size();
 }
 
+std::size_t TestServer::body_bytes_sent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return body_bytes_sent_;
+}
+
 void TestServer::clear_requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.clear();
     connections_.clear();
+    body_bytes_sent_ = 0;
 }
 
 bool TestServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -337,7 +398,7 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_changed_.wait(lock, [this] { return stopping_; });
     }
-    if (reply.silent || !pause_unless_stopping(reply.delay)) {
+    if (reply.drop || reply.silent || !pause_unless_stopping(reply.delay)) {
         hang_up(request);
         return;
     }
@@ -347,7 +408,7 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
     const_cast<httplib::Request&>(request).ranges.clear();
 
     response.status = reply.status;
-    const bool has_body = !reply.body.empty();
+    const bool has_body = !reply.body.empty() || reply.generated_size > 0;
     const bool is_head = request.method == "HEAD";
     std::string content_type = "application/octet-stream";
     for (const auto& [name, value] : reply.headers) {
@@ -362,9 +423,10 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
     if (!has_body)
         return;
 
+    const std::size_t size = reply.generated_size > 0 ? reply.generated_size : reply.body.size();
     if (is_head) {
         // HEAD never gets a body or a content provider, whatever httplib would make of them.
-        response.set_header("Content-Length", std::to_string(reply.body.size()));
+        response.set_header("Content-Length", std::to_string(size));
         return;
     }
 
@@ -372,19 +434,28 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
     // looks textual. It never touches a content provider with a known length, so every body
     // goes out through one.
     auto body = std::make_shared<const std::string>(std::move(reply.body));
-    const std::size_t end = std::min(reply.cut_after.value_or(body->size()), body->size());
-    const std::size_t piece = reply.trickle_bytes > 0 ? reply.trickle_bytes : body->size();
+    const std::size_t end = std::min(reply.cut_after.value_or(size), size);
+    const std::size_t piece = reply.trickle_bytes > 0 ? reply.trickle_bytes : kGeneratedPiece;
     const std::chrono::milliseconds pause = reply.trickle_pause;
+    const bool generated = reply.generated_size > 0;
     response.set_content_provider(
-        body->size(), content_type,
-        [this, body, end, piece, pause](std::size_t offset, std::size_t length,
-                                        httplib::DataSink& sink) {
+        size, content_type,
+        [this, body, end, piece, pause, generated](std::size_t offset, std::size_t length,
+                                                   httplib::DataSink& sink) {
             // Returning false makes httplib drop the connection without a TLS close_notify.
             if (offset >= end)
                 return false;
             if (offset > 0 && pause.count() > 0 && !pause_unless_stopping(pause))
                 return false;
-            return sink.write(body->data() + offset, std::min({piece, length, end - offset}));
+            const std::size_t count = std::min({piece, length, end - offset});
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                body_bytes_sent_ += count;
+            }
+            if (!generated)
+                return sink.write(body->data() + offset, count);
+            const std::string filler(count, 'a');
+            return sink.write(filler.data(), count);
         });
 }
 

@@ -62,6 +62,10 @@ struct Reply {
     std::chrono::milliseconds trickle_pause{0};
     // Announces the whole body but sends only this many bytes of it, then drops the connection.
     std::optional<std::size_t> cut_after;
+    // A body of this many filler bytes, made while it is sent instead of held (for huge bodies).
+    std::size_t generated_size = 0;
+    // Closes the connection as soon as the request has arrived, without any answer.
+    bool drop = false;
 
     Reply() = default;
     explicit Reply(int status, HeaderList headers = {}, std::string body = {});
@@ -71,6 +75,8 @@ struct Reply {
     // The location may be a path on this server ("/b") or an absolute URL (TestServer::url()).
     static Reply redirect(int status, const std::string& location);
     static Reply silence();
+    static Reply dropped();
+    static Reply generated(std::size_t size, const std::string& content_type);
 
     Reply& header(std::string name, std::string value);
     Reply& gzip();  // compresses the body now and adds "Content-Encoding: gzip"
@@ -109,6 +115,12 @@ class TestServer {
     std::string host() const;      // "localhost:PORT"
     std::string base_url() const;  // "https://localhost:PORT"
     std::string url(const std::string& path) const;
+    // The same server under its other name, which a client counts as another origin:
+    // "https://127.0.0.1:PORT" + path. The certificate covers both names.
+    std::string ip_url(const std::string& path) const;
+
+    // Every new connection waits this long before its TLS handshake, as over a slow link.
+    void set_handshake_delay(std::chrono::milliseconds delay);
 
     // Method is upper case ("GET", "HEAD"); the path must match exactly, query excluded.
     // A scripted reply answers every matching request until replaced.
@@ -122,6 +134,8 @@ class TestServer {
     std::size_t request_count() const;
     // Distinct client address and port pairs, i.e. TCP connections that carried a request.
     std::size_t connection_count() const;
+    // Body bytes handed to the connections so far, over all replies.
+    std::size_t body_bytes_sent() const;
     void clear_requests();  // forgets connections too
     // Blocks the calling thread, so only for clients that do not need its event loop.
     bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -130,6 +144,7 @@ class TestServer {
     void handle(const httplib::Request& request, httplib::Response& response);
     Reply next_reply(const std::string& method, const std::string& path);
     bool pause_unless_stopping(std::chrono::milliseconds duration);
+    void delay_handshake();
 
     TestCertificate certificate_;
     std::unique_ptr<httplib::SSLServer> server_;
@@ -143,6 +158,8 @@ class TestServer {
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::deque<Reply>> queued_replies_;
     Reply fallback_ = Reply::with_status(404);
+    std::chrono::milliseconds handshake_delay_{0};
+    std::size_t body_bytes_sent_ = 0;
     std::vector<RecordedRequest> requests_;
     std::set<std::pair<std::string, int>> connections_;
     std::map<int, int> sockets_;  // descriptor to client port, for every connection seen

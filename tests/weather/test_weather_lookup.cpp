@@ -145,7 +145,7 @@ void WeatherLookupTest::lookup_outcome_data() {
     QTest::newRow("no server") << 0 << QByteArray() << QStringLiteral("nowhere") << failed
                                << QStringList();
     QTest::newRow("time-out") << 200 << QByteArray() << QStringLiteral("silent")
-                              << QStringLiteral("Błąd połączenia: Przekroczono limit czasu (20 s)")
+                              << QStringLiteral("Błąd połączenia: przekroczono limit czasu (20 s)")
                               << QStringList();
 }
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds ZORVA a second time with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan and runs the whole test suite there. Any sanitizer report fails the run.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ZORVA_ASAN_BUILD_DIR:-$ROOT/build-asan}"
+FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+
+started=$(date +%s)
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$BUILD_DIR" -j2
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:suppressions=$ROOT/scripts/sanitizers/asan.supp"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers/ubsan.supp"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
+echo "Sanitizer run took $(( $(date +%s) - started )) s"
