@@ -1,6 +1,8 @@
 #include "reports/summaries.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <optional>
 #include <stdexcept>
 
 #include "net/site.h"
@@ -10,6 +12,21 @@
 namespace zorva {
 namespace {
 constexpr double kProbeTimeout = 10;
+// The whole probe runs while the splash is up, so it gets a bound of its own.
+constexpr int kWholeProbeMs = 30000;
+
+bool image_exists(TimeoutSession& http_session, const QString& url,
+                  std::optional<double> deadline_seconds) {
+    RequestOptions options;
+    options.timeout = kProbeTimeout;
+    options.deadline = deadline_seconds;
+    options.follow_redirects = true;
+    try {
+        return http_session.head(url, options).status == 200;
+    } catch (...) {
+        return false;
+    }
+}
 }  // namespace
 
 QString month_year_label(QDate month) {
@@ -19,23 +36,20 @@ QString month_year_label(QDate month) {
 
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2) {
-    RequestOptions options;
-    options.timeout = kProbeTimeout;
-    options.follow_redirects = true;
-    try {
-        return http_session.head(summary_image_url(site_url, year, month2), options).status == 200;
-    } catch (...) {
-        return false;
-    }
+    return image_exists(http_session, summary_image_url(site_url, year, month2), std::nullopt);
 }
 
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today) {
     const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
+    const QDeadlineTimer whole_probe(kWholeProbeMs);
     QStringList found;
     for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
         const QString month2 = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
-        if (!zest_png_exists(http_session, site_url, month.year(), month2)) {
+        const double seconds_left = static_cast<double>(whole_probe.remainingTime()) / 1000;
+        if (seconds_left <= 0 ||
+            !image_exists(http_session, summary_image_url(site_url, month.year(), month2),
+                          seconds_left)) {
             break;
         }
         found.prepend(month_year_label(month));

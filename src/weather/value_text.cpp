@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,13 @@ std::string positional(bool negative, const std::string& digits, int exponent) {
 }  // namespace
 
 QString shortest_double_text(double value) {
+    // JSON has no such numbers, but a double may still hold them.
+    if (std::isnan(value)) {
+        return QStringLiteral("nan");
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    }
     char buffer[64];
     const auto done =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <limits>
+#include <stdexcept>
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
@@ -20,6 +22,8 @@ class WeatherApiTest : public QObject {
 
     void coordinates_are_shortest_text_with_a_fraction_data();
     void coordinates_are_shortest_text_with_a_fraction();
+    void coordinates_of_any_size_read_back();
+    void coordinates_that_are_no_number_are_refused();
     void only_the_weather_session_sends_api_headers();
     void day_query_sends_one_day_and_reports_any_status();
     void range_query_results_data();
@@ -60,6 +64,24 @@ void WeatherApiTest::coordinates_are_shortest_text_with_a_fraction() {
     QFETCH(double, degrees);
     QFETCH(QString, text);
     QCOMPARE(coordinate_text(degrees), text);
+}
+
+void WeatherApiTest::coordinates_of_any_size_read_back() {
+    for (const double degrees : {1e64, -1e64, 1e300, std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::lowest()}) {
+        const QString text = coordinate_text(degrees);
+        QVERIFY2(text.endsWith(QLatin1String(".0")), qPrintable(text));
+        bool ok = false;
+        QCOMPARE(text.toDouble(&ok), degrees);
+        QVERIFY(ok);
+    }
+}
+
+void WeatherApiTest::coordinates_that_are_no_number_are_refused() {
+    for (const double degrees :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, coordinate_text(degrees));
+    }
 }
 
 void WeatherApiTest::only_the_weather_session_sends_api_headers() {

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <limits>
 
 #include "weather/value_text.h"
 
@@ -8,6 +9,8 @@ class ValueTextTest : public QObject {
     Q_OBJECT
   private slots:
     void fmt_data();
+    void doubles_outside_json_data();
+    void doubles_outside_json();
     void fmt();
 };
 
@@ -49,6 +52,21 @@ void ValueTextTest::fmt() {
     QFETCH(QByteArray, record);
     QFETCH(QString, text);
     QCOMPARE(fmt_member(nlohmann::json::parse(record.toStdString()), "v"), text);
+}
+
+void ValueTextTest::doubles_outside_json_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "nan";
+    QTest::newRow("-nan") << -std::numeric_limits<double>::quiet_NaN() << "nan";
+    QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "inf";
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "-inf";
+}
+
+void ValueTextTest::doubles_outside_json() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(shortest_double_text(value), text);
 }
 
 QTEST_MAIN(ValueTextTest)
