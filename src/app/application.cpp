@@ -53,6 +53,7 @@ std::unique_ptr<QApplication> ensure_application() {
         created = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setApplicationName(QStringLiteral("ZORVA"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
     QApplication::setApplicationVersion(CURRENT_VERSION);
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     load_polish_translations(*QCoreApplication::instance());
