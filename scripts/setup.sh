@@ -12,6 +12,7 @@ PACKAGES=(
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
     openssl poppler-utils qpdf xauth xvfb
+    lintian desktop-file-utils appstream strace
 )
 
 missing=()
