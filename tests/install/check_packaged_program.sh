@@ -2,14 +2,15 @@
 # Usage: check_packaged_program.sh ROOT
 # Starts ROOT/usr/bin/zorva (a package unpacked into ROOT) offscreen, with the weather API and
 # the web site on a closed loopback port, and checks that it reads its window icon and logo
-# from ROOT/usr/share/zorva, is still running after a few seconds and ends on SIGTERM.
+# from ROOT/usr/share/zorva, is still running a few seconds after reading its logo (the build
+# of the main window) and ends on SIGTERM.
 set -euo pipefail
 root="$1"
 program="$root/usr/bin/zorva"
 data="$root/usr/share/zorva"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-running_for=5
+running_for=3
 
 # The shell's pid becomes the program's through exec, so SIGTERM reaches the program itself.
 env -u ZORVA_API_KEY -u ZORVA_CA_FILE \
@@ -18,10 +19,14 @@ env -u ZORVA_API_KEY -u ZORVA_CA_FILE \
     strace -f -qq -e trace=openat -e status=successful -o "$work/opened" \
     sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/pid" "$program" 2>"$work/stderr" &
 tracer=$!
+for _ in $(seq 60); do
+    if grep -qF "\"$data/logo-aplikacja.png\"" "$work/opened" 2>/dev/null; then break; fi
+    sleep 0.5
+done
 sleep "$running_for"
 failed=0
 if ! kill -0 "$(cat "$work/pid")" 2>/dev/null; then
-    echo "the packaged program ended within $running_for s" >&2
+    echo "the packaged program ended by itself" >&2
     failed=1
 fi
 kill -TERM "$(cat "$work/pid")" 2>/dev/null || true
