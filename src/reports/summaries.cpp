@@ -1,6 +1,7 @@
 #include "reports/summaries.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "net/site.h"
@@ -15,6 +16,44 @@ constexpr double kProbeTimeout = 10;
 QString month_year_label(QDate month) {
     return month_name(month.month()) + QLatin1Char(' ') +
            QStringLiteral("%1").arg(month.year(), 4, 10, QLatin1Char('0'));
+}
+
+ProbeWindow::ProbeWindow(int months, int window)
+    : months_(std::max(months, 0)),
+      window_(std::max(window, 1)),
+      first_missing_(months_),
+      exists_(static_cast<size_t>(months_), false) {}
+
+std::vector<int> ProbeWindow::next_to_send() {
+    std::vector<int> sending;
+    // Until the newest month has answered, it is the only question out.
+    const bool scouting = found_ == 0 && !done();
+    const int limit = scouting ? 1 : window_;
+    while (!done() && next_ < first_missing_ && static_cast<int>(in_flight_.size()) < limit) {
+        in_flight_.insert(next_);
+        sending.push_back(next_++);
+    }
+    return sending;
+}
+
+std::vector<int> ProbeWindow::record(int month, bool exists) {
+    if (in_flight_.erase(month) == 0) {
+        return {};
+    }
+    exists_[static_cast<size_t>(month)] = exists;
+    if (!exists && month < first_missing_) {
+        first_missing_ = month;
+    }
+    while (found_ < first_missing_ && found_ < next_ && exists_[static_cast<size_t>(found_)] &&
+           in_flight_.count(found_) == 0) {
+        ++found_;
+    }
+    std::vector<int> moot;
+    for (auto older = in_flight_.upper_bound(first_missing_); older != in_flight_.end();) {
+        moot.push_back(*older);
+        older = in_flight_.erase(older);
+    }
+    return moot;
 }
 
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,

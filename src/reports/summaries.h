@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <set>
+#include <vector>
 
 namespace zorva {
 
@@ -52,9 +54,46 @@ QString month_year_label(QDate month);
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2);
 
-// The month probe: from the month before `today` back to ZEST_START, one
-// request at a time, stopping at the first month without an image. The
-// labels of the months found, oldest first.
+// Which months of a newest-first run to ask about, and when the answers so
+// far settle the run: the months found are those from the newest back to the
+// first one without an image. The newest month is asked alone, so that a site
+// that is down costs one exchange; once it exists, up to `window` questions
+// are out at a time, newest first. No month older than a known missing one is
+// ever asked for.
+class ProbeWindow {
+  public:
+    ProbeWindow(int months, int window);
+
+    // The months (0 is the newest) to ask about now; each is then in flight.
+    std::vector<int> next_to_send();
+    // Records an answer for a month in flight. Returns the months still in
+    // flight whose answers no longer matter; they count as settled.
+    std::vector<int> record(int month, bool exists);
+    bool done() const { return found_ == first_missing_; }
+    // While not done, how many of the newest months are known to exist.
+    int found() const { return found_; }
+    const std::set<int>& in_flight() const { return in_flight_; }
+
+  private:
+    int months_;
+    int window_;
+    int next_ = 0;
+    int first_missing_;
+    int found_ = 0;
+    std::vector<bool> exists_;
+    std::set<int> in_flight_;
+};
+
+// Questions out at a time once the newest month has answered. Over HTTP/2
+// they share one connection, and eight keep 70 months within about a dozen
+// round trips; over HTTP/1.1 Qt opens six connections to a host and the
+// other two wait in its queue, ready for the first connection that frees.
+// After a missing month at most seven needless questions are out.
+constexpr int kMonthProbeWindow = 8;
+
+// The month probe: the months from the month before `today` back to
+// ZEST_START, newest first, stopping at the first month without an image.
+// The labels of the months found, oldest first.
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today);
 

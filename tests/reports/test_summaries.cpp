@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
+#include <set>
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
@@ -47,6 +48,8 @@ class SummariesTest : public QObject {
     void cleanup();
     void months_run_backwards_data();
     void months_run_backwards();
+    void window_settles_like_one_at_a_time_data();
+    void window_settles_like_one_at_a_time();
     void probe_at_start_data();
     void probe_at_start();
     void download_data();
@@ -90,6 +93,66 @@ void SummariesTest::months_run_backwards() {
         produced << month;
     }
     QCOMPARE(produced, months);
+}
+
+void SummariesTest::window_settles_like_one_at_a_time_data() {
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QList<int>>("missing");  // 0 is the newest month
+    QTest::addColumn<bool>("oldest_answers_first");
+    QTest::addColumn<int>("found");
+
+    for (bool oldest_first : {false, true}) {
+        const char* order = oldest_first ? "older answers first" : "newer answers first";
+        QTest::addRow("every month, %s", order) << 49 << QList<int>{} << oldest_first << 49;
+        QTest::addRow("gap in the middle, %s", order)
+            << 49 << QList<int>{20} << oldest_first << 20;
+        QTest::addRow("two gaps, %s", order) << 49 << QList<int>{30, 9} << oldest_first << 9;
+        QTest::addRow("newest missing, %s", order) << 49 << QList<int>{0} << oldest_first << 0;
+        QTest::addRow("oldest missing, %s", order) << 5 << QList<int>{4} << oldest_first << 4;
+        QTest::addRow("fewer months than the window, %s", order)
+            << 3 << QList<int>{} << oldest_first << 3;
+    }
+    QTest::newRow("no months") << 0 << QList<int>{} << false << 0;
+}
+
+void SummariesTest::window_settles_like_one_at_a_time() {
+    QFETCH(int, months);
+    QFETCH(QList<int>, missing);
+    QFETCH(bool, oldest_answers_first);
+    QFETCH(int, found);
+
+    ProbeWindow plan(months, kMonthProbeWindow);
+    std::set<int> asked;
+    int known_missing = months;
+    while (!plan.done()) {
+        for (int month : plan.next_to_send()) {
+            QVERIFY2(asked.insert(month).second, "a month asked twice");
+            QVERIFY2(month < known_missing, "asked past a known missing month");
+        }
+        const std::set<int> flying = plan.in_flight();
+        QVERIFY(!flying.empty());
+        QVERIFY(static_cast<int>(flying.size()) <= kMonthProbeWindow);
+        if (asked.count(0) == 1 && plan.found() == 0) {
+            QCOMPARE(flying, std::set<int>{0});  // the newest month goes out alone
+        }
+        const int answering = oldest_answers_first ? *flying.rbegin() : *flying.begin();
+        const bool exists = !missing.contains(answering);
+        if (!exists) {
+            known_missing = std::min(known_missing, answering);
+        }
+        for (int moot : plan.record(answering, exists)) {
+            QVERIFY(moot > known_missing);
+        }
+        for (int month : plan.in_flight()) {
+            QVERIFY(month < known_missing);
+        }
+    }
+    QCOMPARE(plan.found(), found);
+    QVERIFY(plan.next_to_send().empty());
+    if (found < months) {
+        QVERIFY(asked.count(found) == 1);
+        QVERIFY(*asked.rbegin() < found + kMonthProbeWindow);
+    }
 }
 
 void SummariesTest::probe_at_start_data() {
