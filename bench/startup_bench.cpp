@@ -57,7 +57,8 @@ class ShownWatch : public QObject {
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show && shown_after_ms < 0) {
             shown_after_ms = clock_.elapsed();
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -336,8 +337,7 @@ void measure_windows(const Site& site, bool http2) {
     const Route route = route_to(site, kFarOneWay);
     const QString site_url = QStringLiteral("https://") + route.host;
     const double sequential = median_of([&] { return sequential_probe_ms(site_url); });
-    std::printf("%-8s sequential on one connection: %6.0f ms\n", site.protocol.c_str(),
-                sequential);
+    std::printf("%-8s sequential on one connection: %6.0f ms\n", site.protocol.c_str(), sequential);
     for (int window : {1, 4, 6, 8, 12, 18, 24}) {
         for (bool pipelining : http2 ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
             const double ms =
@@ -360,8 +360,9 @@ int main(int argc, char** argv) {
     const int all = months_to_zest_start();
     std::printf("Month probe and start-up; %d months back to the first summary\n\n", all);
 
-    std::printf("protocol  months rtt | sequential  probe  ratio | "
-                "start    process   rtts>0.5s  start/sequential\n");
+    std::printf(
+        "protocol  months rtt | sequential  probe  ratio | "
+        "start    process   rtts>0.5s  start/sequential\n");
     std::vector<std::unique_ptr<Site>> sites;
     for (int published : {36, 70}) {
         sites.push_back(http1_site(published));

@@ -104,8 +104,7 @@ void SummariesTest::window_settles_like_one_at_a_time_data() {
     for (bool oldest_first : {false, true}) {
         const char* order = oldest_first ? "older answers first" : "newer answers first";
         QTest::addRow("every month, %s", order) << 49 << QList<int>{} << oldest_first << 49;
-        QTest::addRow("gap in the middle, %s", order)
-            << 49 << QList<int>{20} << oldest_first << 20;
+        QTest::addRow("gap in the middle, %s", order) << 49 << QList<int>{20} << oldest_first << 20;
         QTest::addRow("two gaps, %s", order) << 49 << QList<int>{30, 9} << oldest_first << 9;
         QTest::addRow("newest missing, %s", order) << 49 << QList<int>{0} << oldest_first << 0;
         QTest::addRow("oldest missing, %s", order) << 5 << QList<int>{4} << oldest_first << 4;

@@ -198,7 +198,8 @@ void LatencyProxy::run() {
         int timeout_ms = -1;
         if (next_due != Clock::time_point::max()) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_due - now);
-            timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
+            timeout_ms =
+                static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
         }
         if (::poll(polled.data(), polled.size(), timeout_ms) < 0 && errno != EINTR) {
             return;

@@ -107,8 +107,9 @@ bool NginxSite::start() {
         file.close();
         // -e: the error log named before the configuration is read, so nginx never tries
         // the system's log folder.
-        nginx_.start(program, {QStringLiteral("-p"), folder_.path(), QStringLiteral("-c"), conf,
-                               QStringLiteral("-e"), folder_.filePath(QStringLiteral("error.log"))});
+        nginx_.start(program,
+                     {QStringLiteral("-p"), folder_.path(), QStringLiteral("-c"), conf,
+                      QStringLiteral("-e"), folder_.filePath(QStringLiteral("error.log"))});
         if (!nginx_.waitForStarted()) {
             return false;
         }

@@ -10,7 +10,8 @@
 //   site.publish("/app/zestawienia/2024/05.png", png_bytes);
 //   QVERIFY(site.start());
 //   // ...point the program at site.base_url()...
-//   QCOMPARE(site.requests().front(), std::string("HEAD /app/zestawienia/2024/05.png HTTP/2.0 200"));
+//   QCOMPARE(site.requests().front(), std::string("HEAD /app/zestawienia/2024/05.png HTTP/2.0
+//   200"));
 
 #include <QProcess>
 #include <QTemporaryDir>
