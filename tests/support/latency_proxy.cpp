@@ -232,6 +232,7 @@ void LatencyProxy::run() {
         if ((polled[1].revents & POLLIN) != 0) {
             const int client = ::accept(listener_, nullptr, nullptr);
             if (client >= 0) {
+                ++accepted_;
                 const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
                 const sockaddr_in target = loopback(target_port_);
                 if (upstream >= 0 && ::connect(upstream, reinterpret_cast<const sockaddr*>(&target),
@@ -248,7 +249,6 @@ void LatencyProxy::run() {
                     connection.to_server.to = upstream;
                     connection.to_client.from = upstream;
                     connection.to_client.to = client;
-                    ++accepted_;
                 } else {
                     ::close(client);
                     if (upstream >= 0) {

@@ -3,7 +3,8 @@
 // A TCP relay on 127.0.0.1 that puts a loopback server at a distance: every byte reaches the
 // other side `one_way` after it was sent, in either direction, and a new connection's first
 // bytes wait one more round trip, as they would behind a real TCP handshake. Bandwidth is not
-// limited. One thread serves every connection.
+// limited. One thread serves every connection. When nothing listens on the target port, each
+// connection is accepted and closed at once, as by a site that is down.
 //
 //   testworld::TestServer server;
 //   QVERIFY(server.start());
@@ -33,6 +34,7 @@ class LatencyProxy {
     int port() const { return port_; }
     std::string host() const;      // "localhost:PORT"
     std::string base_url() const;  // "https://localhost:PORT"
+    // Connections accepted, including those closed at once because the target did not answer.
     std::size_t connection_count() const { return accepted_; }
 
   private:
