@@ -156,9 +156,14 @@ class ZorvaApp {
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_tooltip_at(QPoint pointer);
     void set_status(const QString& text, const char* colour);
+    // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
+    void start_connection_check();
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
+    // Sent early in the build and shown at its end. Declared after the
+    // sessions, so that it ends before them.
+    std::unique_ptr<PendingRequest> connection_check_;
 };
 
 }  // namespace zorva

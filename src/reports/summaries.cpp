@@ -2,15 +2,45 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
+#include "net/network_wait.h"
+#include "net/pending_request.h"
 #include "net/site.h"
 #include "net/timeout_session.h"
 #include "selection/months.h"
 
 namespace zorva {
 namespace {
+
 constexpr double kProbeTimeout = 10;
+
+QString two_digits(QDate month) {
+    return QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
+}
+
+std::unique_ptr<PendingRequest> start_existence_check(TimeoutSession& http_session,
+                                                      const QString& site_url, int year,
+                                                      const QString& month2) {
+    RequestOptions options;
+    options.timeout = kProbeTimeout;
+    options.follow_redirects = true;
+    return http_session.start(TimeoutSession::Method::Head,
+                              summary_image_url(site_url, year, month2), options);
+}
+
+// Only a final 200 says the image is there; any other status and any failure
+// say it is not, and nothing is reported.
+bool image_exists(PendingRequest& check) {
+    try {
+        return check.result().status == 200;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 QString month_year_label(QDate month) {
@@ -26,10 +56,12 @@ ProbeWindow::ProbeWindow(int months, int window)
 
 std::vector<int> ProbeWindow::next_to_send() {
     std::vector<int> sending;
-    // Until the newest month has answered, it is the only question out.
-    const bool scouting = found_ == 0 && !done();
-    const int limit = scouting ? 1 : window_;
-    while (!done() && next_ < first_missing_ && static_cast<int>(in_flight_.size()) < limit) {
+    // Questions go no further than the window past the newest unanswered
+    // month, however long its answer takes, so that a miss there wastes at
+    // most the window. Until the newest month has answered, it is the only
+    // question out.
+    const int end = std::min(first_missing_, found_ == 0 ? 1 : found_ + window_);
+    while (next_ < end) {
         in_flight_.insert(next_);
         sending.push_back(next_++);
     }
@@ -58,26 +90,55 @@ std::vector<int> ProbeWindow::record(int month, bool exists) {
 
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2) {
-    RequestOptions options;
-    options.timeout = kProbeTimeout;
-    options.follow_redirects = true;
-    try {
-        return http_session.head(summary_image_url(site_url, year, month2), options).status == 200;
-    } catch (...) {
-        return false;
-    }
+    return image_exists(*start_existence_check(http_session, site_url, year, month2));
 }
 
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today) {
     const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
-    QStringList found;
+    std::vector<QDate> months;
     for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
-        const QString month2 = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
-        if (!zest_png_exists(http_session, site_url, month.year(), month2)) {
-            break;
+        months.push_back(month);
+    }
+
+    ProbeWindow plan(static_cast<int>(months.size()), kMonthProbeWindow);
+    // By month; dropping a check aborts it, and no message follows.
+    std::map<int, std::unique_ptr<PendingRequest>> checks;
+    while (!plan.done()) {
+        for (const int index : plan.next_to_send()) {
+            const QDate month = months[static_cast<size_t>(index)];
+            checks[index] =
+                start_existence_check(http_session, site_url, month.year(), two_digits(month));
         }
-        found.prepend(month_year_label(month));
+        std::vector<PendingRequest*> waiting;
+        for (const auto& [index, check] : checks) {
+            waiting.push_back(check.get());
+        }
+        wait_for_any(waiting);
+        std::vector<int> answered;
+        for (const auto& [index, check] : checks) {
+            if (check->is_finished()) {
+                answered.push_back(index);
+            }
+        }
+        // Newest first, so that a miss drops the older answers of this round too.
+        for (const int index : answered) {
+            const auto check = checks.find(index);
+            if (check == checks.end()) {
+                continue;
+            }
+            const bool exists = image_exists(*check->second);
+            checks.erase(check);
+            for (const int moot : plan.record(index, exists)) {
+                checks.erase(moot);
+            }
+        }
+    }
+    checks.clear();  // answers still on their way no longer matter
+
+    QStringList found;
+    for (int index = plan.found() - 1; index >= 0; --index) {
+        found << month_year_label(months[static_cast<size_t>(index)]);
     }
     return found;
 }

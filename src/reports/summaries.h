@@ -57,9 +57,9 @@ bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int 
 // Which months of a newest-first run to ask about, and when the answers so
 // far settle the run: the months found are those from the newest back to the
 // first one without an image. The newest month is asked alone, so that a site
-// that is down costs one exchange; once it exists, up to `window` questions
-// are out at a time, newest first. No month older than a known missing one is
-// ever asked for.
+// that is down costs one exchange; once it exists, questions go out newest
+// first for the `window` months from the newest one still unanswered. No
+// month older than a known missing one is ever asked for.
 class ProbeWindow {
   public:
     ProbeWindow(int months, int window);
@@ -92,8 +92,10 @@ class ProbeWindow {
 constexpr int kMonthProbeWindow = 8;
 
 // The month probe: the months from the month before `today` back to
-// ZEST_START, newest first, stopping at the first month without an image.
-// The labels of the months found, oldest first.
+// ZEST_START, newest first, up to the first month without an image, asked
+// through `http_session` with zest_png_exists' rule, a window of them at a
+// time. The labels of the months found, oldest first. Waits on the event
+// loop, discarding user input meanwhile.
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today);
 

@@ -143,7 +143,7 @@ void SummariesTest::window_settles_like_one_at_a_time() {
         }
         const std::set<int> flying = plan.in_flight();
         QVERIFY(!flying.empty());
-        QVERIFY(static_cast<int>(flying.size()) <= kMonthProbeWindow);
+        QVERIFY(*flying.rbegin() < plan.found() + kMonthProbeWindow);
         if (asked.count(0) == 1 && plan.found() == 0) {
             QCOMPARE(flying, std::set<int>{0});  // the newest month goes out alone
         }
