@@ -21,6 +21,7 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "reports/summaries.h"
 #include "selection/clock.h"
 
 namespace zorva {
@@ -186,6 +187,7 @@ void ZorvaApp::start_app() {
         init_app();
     } catch (...) {
         failure = std::current_exception();
+        month_probe_.reset();
         connection_check_.reset();
     }
     finish_splash_and_show_main();

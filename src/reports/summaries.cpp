@@ -93,54 +93,65 @@ bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int 
     return image_exists(*start_existence_check(http_session, site_url, year, month2));
 }
 
-QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
-                                 QDate today) {
+MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today)
+    : session_(http_session), site_url_(site_url) {
     const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
-    std::vector<QDate> months;
     for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
-        months.push_back(month);
+        months_.push_back(month);
     }
+    plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
+    send_more();
+}
 
-    ProbeWindow plan(static_cast<int>(months.size()), kMonthProbeWindow);
-    // By month; dropping a check aborts it, and no message follows.
-    std::map<int, std::unique_ptr<PendingRequest>> checks;
-    while (!plan.done()) {
-        for (const int index : plan.next_to_send()) {
-            const QDate month = months[static_cast<size_t>(index)];
-            checks[index] =
-                start_existence_check(http_session, site_url, month.year(), two_digits(month));
-        }
+MonthProbe::~MonthProbe() = default;
+
+void MonthProbe::send_more() {
+    for (const int index : plan_.next_to_send()) {
+        const QDate month = months_[static_cast<size_t>(index)];
+        checks_[index] =
+            start_existence_check(session_, site_url_, month.year(), two_digits(month));
+    }
+}
+
+QStringList MonthProbe::result() {
+    while (!plan_.done()) {
         std::vector<PendingRequest*> waiting;
-        for (const auto& [index, check] : checks) {
+        for (const auto& [index, check] : checks_) {
             waiting.push_back(check.get());
         }
         wait_for_any(waiting);
         std::vector<int> answered;
-        for (const auto& [index, check] : checks) {
+        for (const auto& [index, check] : checks_) {
             if (check->is_finished()) {
                 answered.push_back(index);
             }
         }
         // Newest first, so that a miss drops the older answers of this round too.
         for (const int index : answered) {
-            const auto check = checks.find(index);
-            if (check == checks.end()) {
+            const auto check = checks_.find(index);
+            if (check == checks_.end()) {
                 continue;
             }
             const bool exists = image_exists(*check->second);
-            checks.erase(check);
-            for (const int moot : plan.record(index, exists)) {
-                checks.erase(moot);
+            checks_.erase(check);
+            for (const int moot : plan_.record(index, exists)) {
+                checks_.erase(moot);
             }
         }
+        send_more();
     }
-    checks.clear();  // answers still on their way no longer matter
+    checks_.clear();  // answers still on their way no longer matter
 
     QStringList found;
-    for (int index = plan.found() - 1; index >= 0; --index) {
-        found << month_year_label(months[static_cast<size_t>(index)]);
+    for (int index = plan_.found() - 1; index >= 0; --index) {
+        found << month_year_label(months_[static_cast<size_t>(index)]);
     }
     return found;
+}
+
+QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
+                                 QDate today) {
+    return MonthProbe(http_session, site_url, today).result();
 }
 
 std::pair<int, QString> parse_month_year_label(const QString& label) {

@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace zorva {
 
+class PendingRequest;
 class TimeoutSession;
 
 // The oldest month the site publishes a summary image for.
@@ -94,8 +97,31 @@ constexpr int kMonthProbeWindow = 8;
 // The month probe: the months from the month before `today` back to
 // ZEST_START, newest first, up to the first month without an image, asked
 // through `http_session` with zest_png_exists' rule, a window of them at a
-// time. The labels of the months found, oldest first. Waits on the event
-// loop, discarding user input meanwhile.
+// time. The first question goes out at construction, so the probe can run
+// while the caller does other work; the rest go out while result() waits.
+// Dropping the probe drops its questions, without a message.
+class MonthProbe {
+  public:
+    MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today);
+    ~MonthProbe();
+    MonthProbe(const MonthProbe&) = delete;
+    MonthProbe& operator=(const MonthProbe&) = delete;
+
+    // The labels of the months found, oldest first. Waits on the event loop
+    // until they are settled, discarding user input meanwhile.
+    QStringList result();
+
+  private:
+    void send_more();
+
+    TimeoutSession& session_;
+    QString site_url_;
+    std::vector<QDate> months_;
+    ProbeWindow plan_{0, 1};
+    std::map<int, std::unique_ptr<PendingRequest>> checks_;  // by month
+};
+
+// A whole month probe: constructed and waited for.
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today);
 

@@ -13,6 +13,7 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "latency_proxy.h"
+#include "nginx_site.h"
 #include "reports/summaries.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -65,12 +66,15 @@ class SummariesTest : public QObject {
     void no_question_past_a_known_missing_month();
     void site_down_costs_one_failed_exchange();
     void connection_check_runs_while_the_months_are_probed();
+    void probe_over_http2();
     void download_data();
     void download();
     void interrupted_download_leaves_an_existing_file_unchanged();
 
   private:
     void start_in_november_2023();
+    // At 20 March 2025, the weather API and the web site at these places.
+    void start_against(const QString& api_host, const QString& site_url);
 
     testworld::TestServer server_;
     testworld::RunningProgram program_;
@@ -291,8 +295,8 @@ void SummariesTest::no_question_past_a_known_missing_month() {
         if (request.path.rfind("/app/zestawienia/", 0) == 0 && request.path < image_path(2024, 9)) {
             ++older;
             // Only a month that went out while September was still unanswered.
-            QVERIFY2(request.path >= image_path(2024, 9 - (kMonthProbeWindow - 1)),
-                     request.path.c_str());
+            const QDate limit = QDate(2024, 9, 1).addMonths(-(kMonthProbeWindow - 1));
+            QVERIFY2(request.path >= image_path(limit.year(), limit.month()), request.path.c_str());
         }
     }
     QVERIFY(older < kMonthProbeWindow);
@@ -303,12 +307,7 @@ void SummariesTest::site_down_costs_one_failed_exchange() {
     // connection and closes it at once, and counts them.
     testworld::LatencyProxy down(closed_port(), std::chrono::milliseconds(0));
     QVERIFY(down.start());
-    program_.env = std::make_unique<testworld::Environment>();
-    program_.env->use_server(server_);
-    program_.env->set("ZORVA_SITE_URL", QString::fromStdString(down.base_url()));
-    program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
-    program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
-    program_.app = testworld::start_program();
+    start_against(QString::fromStdString(server_.host()), QString::fromStdString(down.base_url()));
     QVERIFY(program_.app);
 
     QCOMPARE(program_.app->combo_z_miesiacrok->entries(), QStringList{});
@@ -324,13 +323,7 @@ void SummariesTest::connection_check_runs_while_the_months_are_probed() {
     server_.set_fallback(Reply::with_status(200));
     testworld::LatencyProxy far(server_.port(), std::chrono::milliseconds(10));
     QVERIFY(far.start());
-    program_.env = std::make_unique<testworld::Environment>();
-    program_.env->use_server(server_);
-    program_.env->set("ZORVA_API_HOST", QString::fromStdString(far.host()));
-    program_.env->set("ZORVA_SITE_URL", QString::fromStdString(far.base_url()));
-    program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
-    program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
-    program_.app = testworld::start_program();
+    start_against(QString::fromStdString(far.host()), QString::fromStdString(far.base_url()));
     QVERIFY(program_.app);
     server_.clear_script();
 
@@ -349,6 +342,50 @@ void SummariesTest::connection_check_runs_while_the_months_are_probed() {
     QVERIFY(std::any_of(probe + 1, requests.end(), [](const testworld::RecordedRequest& request) {
         return request.path.rfind("/app/zestawienia/", 0) == 0;
     }));
+}
+
+void SummariesTest::probe_over_http2() {
+    if (!testworld::NginxSite::available()) {
+        QSKIP("nginx is not installed");
+    }
+    testworld::NginxSite site;
+    for (QDate month(2021, 2, 1); month <= QDate(2025, 2, 1); month = month.addMonths(1)) {
+        if (month != QDate(2023, 6, 1)) {
+            site.publish(image_path(month.year(), month.month()));
+        }
+    }
+    QVERIFY(site.start());
+    start_against(QString::fromStdString(site.host()), QString::fromStdString(site.base_url()));
+    QVERIFY(program_.app);
+
+    QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
+    const QStringList entries = program_.app->combo_z_miesiacrok->entries();
+    QCOMPARE(entries.size(), 20);
+    QCOMPARE(entries.first(), QStringLiteral("Lipiec 2023"));
+    QCOMPARE(program_.app->combo_z_miesiacrok->text(), QStringLiteral("Luty 2025"));
+    // Both checks went over HTTP/2; no month older than the window past June.
+    const std::vector<std::string> served = site.requests();
+    QVERIFY(std::count(served.begin(), served.end(), "HEAD / HTTP/2.0 200") == 1);
+    QVERIFY(std::count(served.begin(), served.end(),
+                       "HEAD " + image_path(2023, 6) + " HTTP/2.0 404") == 1);
+    for (const std::string& line : served) {
+        QVERIFY2(line.find(" HTTP/2.0 ") != std::string::npos, line.c_str());
+        const std::string path = line.substr(5, line.find(' ', 5) - 5);
+        if (path != "/") {
+            const QDate limit = QDate(2023, 6, 1).addMonths(-(kMonthProbeWindow - 1));
+            QVERIFY2(path >= image_path(limit.year(), limit.month()), line.c_str());
+        }
+    }
+}
+
+void SummariesTest::start_against(const QString& api_host, const QString& site_url) {
+    program_.env = std::make_unique<testworld::Environment>();
+    program_.env->use_server(server_);  // the API key and the CA file
+    program_.env->set("ZORVA_API_HOST", api_host);
+    program_.env->set("ZORVA_SITE_URL", site_url);
+    program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
+    program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
+    program_.app = testworld::start_program();
 }
 
 void SummariesTest::start_in_november_2023() {
