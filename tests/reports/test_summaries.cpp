@@ -214,18 +214,20 @@ void SummariesTest::probe_at_start() {
     QFETCH(QString, odd_answer);
     QFETCH(QStringList, entries);
 
-    server_.clear_script();
-    server_.clear_requests();
+    // A server of its own, so that no question dropped by an earlier start
+    // can arrive late and count here.
+    testworld::TestServer site;
+    QVERIFY(site.start());
     for (QDate month = newest; month.isValid() && month >= oldest; month = month.addMonths(-1)) {
-        server_.script("HEAD", image_path(month.year(), month.month()), Reply::with_status(200));
+        site.script("HEAD", image_path(month.year(), month.month()), Reply::with_status(200));
     }
     if (odd_month.isValid()) {
-        server_.script("HEAD", image_path(odd_month.year(), odd_month.month()),
-                       odd_answer == QLatin1String("silence")
-                           ? Reply::silence()
-                           : Reply::with_status(odd_answer.toInt()));
+        site.script("HEAD", image_path(odd_month.year(), odd_month.month()),
+                    odd_answer == QLatin1String("silence")
+                        ? Reply::silence()
+                        : Reply::with_status(odd_answer.toInt()));
     }
-    QVERIFY(program_.start(server_, today));
+    QVERIFY(program_.start(site, today));
 
     ReadOnlyCombo* list = program_.app->combo_z_miesiacrok;
     QCOMPARE(list->entries(), entries);
@@ -243,7 +245,9 @@ void SummariesTest::probe_at_start() {
         }
     }
     std::vector<std::string> asked;
-    for (const auto& request : server_.requests()) {
+    const std::vector<testworld::RecordedRequest> requests = site.requests();
+    program_.stop();
+    for (const auto& request : requests) {
         if (request.path.rfind("/app/zestawienia/", 0) == 0) {
             QCOMPARE(request.method, std::string("HEAD"));
             QVERIFY(!request.has_header("X-RapidAPI-Key"));
@@ -280,18 +284,19 @@ void SummariesTest::probe_at_start() {
 void SummariesTest::no_question_past_a_known_missing_month() {
     // Every image is there but one; answers come at once, so without the
     // rule the probe would carry on to the oldest month.
-    server_.clear_script();
-    server_.clear_requests();
-    server_.set_fallback(Reply::with_status(200));
-    server_.script("HEAD", image_path(2024, 9), Reply::with_status(404));
-    QVERIFY(program_.start(server_, at(2025, 3, 20)));
-    server_.clear_script();
+    testworld::TestServer site;
+    QVERIFY(site.start());
+    site.set_fallback(Reply::with_status(200));
+    site.script("HEAD", image_path(2024, 9), Reply::with_status(404));
+    QVERIFY(program_.start(site, at(2025, 3, 20)));
 
     QCOMPARE(program_.app->combo_z_miesiacrok->entries(),
              QStringList({"Październik 2024", "Listopad 2024", "Grudzień 2024", "Styczeń 2025",
                           "Luty 2025"}));
+    const std::vector<testworld::RecordedRequest> requests = site.requests();
+    program_.stop();
     int older = 0;
-    for (const auto& request : server_.requests()) {
+    for (const auto& request : requests) {
         if (request.path.rfind("/app/zestawienia/", 0) == 0 && request.path < image_path(2024, 9)) {
             ++older;
             // Only a month that went out while September was still unanswered.
@@ -495,13 +500,19 @@ void SummariesTest::download() {
         QCOMPARE(request.name_filters, QStringList({"PNG (*.png)", "Wszystkie pliki (*.*)"}));
         QCOMPARE(request.default_suffix, QStringLiteral("png"));
     }
-    QCOMPARE(static_cast<int>(server_.request_count()), requests);
+    // HEADs of the month probe that were dropped at start-up may still
+    // arrive; the download is the GETs.
+    std::vector<testworld::RecordedRequest> gets;
     for (const auto& request : server_.requests()) {
-        QCOMPARE(request.method, std::string("GET"));
-        QVERIFY(!request.has_header("X-RapidAPI-Key"));
+        if (request.method != "HEAD") {
+            QCOMPARE(request.method, std::string("GET"));
+            QVERIFY(!request.has_header("X-RapidAPI-Key"));
+            gets.push_back(request);
+        }
     }
+    QCOMPARE(static_cast<int>(gets.size()), requests);
     if (requests > 0) {
-        QCOMPARE(server_.requests().front().path, path);
+        QCOMPARE(gets.front().path, path);
     }
     text.replace(QLatin1String("SITE"), app.settings.site_url);
     if (title.isEmpty()) {
