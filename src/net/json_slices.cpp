@@ -48,6 +48,24 @@ class Scanner {
         return text_.substr(start, pos_ - start);
     }
 
+    // The texts of the next value's elements when it is an array; the value
+    // is passed over either way.
+    std::vector<std::string_view> elements() {
+        std::vector<std::string_view> texts;
+        if (!take('[')) {
+            value();
+            return texts;
+        }
+        if (take(']')) {
+            return texts;
+        }
+        do {
+            texts.push_back(value());
+        } while (take(',') && !at_end());
+        take(']');
+        return texts;
+    }
+
     bool at_end() const { return pos_ >= text_.size(); }
 
   private:
@@ -107,35 +125,24 @@ bool names_data(std::string_view key_token) {
     return nlohmann::json::parse(key_token, nullptr, false) == "data";
 }
 
-std::vector<std::string_view> array_elements(std::string_view array_text) {
-    std::vector<std::string_view> elements;
-    Scanner scanner(array_text);
-    if (!scanner.take('[') || scanner.take(']')) {
-        return elements;
-    }
-    do {
-        elements.push_back(scanner.value());
-    } while (scanner.take(',') && !scanner.at_end());
-    return elements;
-}
-
 }  // namespace
 
 std::vector<std::string_view> data_element_texts(std::string_view body) {
     Scanner scanner(body);
+    std::vector<std::string_view> texts;
     if (!scanner.take('{') || scanner.take('}')) {
-        return {};
+        return texts;
     }
-    std::string_view data;
     do {
         const std::string_view key = scanner.value();
         scanner.take(':');
-        const std::string_view member = scanner.value();
         if (names_data(key)) {
-            data = member;
+            texts = scanner.elements();
+        } else {
+            scanner.value();
         }
     } while (scanner.take(',') && !scanner.at_end());
-    return array_elements(data);
+    return texts;
 }
 
 }  // namespace zorva

@@ -31,9 +31,11 @@ const QString kCreateRanges = QStringLiteral(
     " fetched INTEGER NOT NULL,"
     " PRIMARY KEY (lat, lon, first_day, last_day)) WITHOUT ROWID");
 // A record fetched earlier than the one kept never replaces it, whichever
-// of two running programs writes last.
+// of two running programs writes last. Record texts travel as UTF-8 bytes
+// and are kept as text: no conversion on the way in or out.
 const QString kUpsertRecord = QStringLiteral(
-    "INSERT INTO daily_records (lat, lon, day, record, fetched) VALUES (?, ?, ?, ?, ?)"
+    "INSERT INTO daily_records (lat, lon, day, record, fetched)"
+    " VALUES (?, ?, ?, CAST(? AS TEXT), ?)"
     " ON CONFLICT (lat, lon, day) DO UPDATE SET record = excluded.record,"
     " fetched = excluded.fetched WHERE excluded.fetched >= daily_records.fetched");
 const QString kUpsertRange = QStringLiteral(
@@ -41,9 +43,10 @@ const QString kUpsertRange = QStringLiteral(
     " ON CONFLICT (lat, lon, first_day, last_day) DO UPDATE SET fetched = excluded.fetched"
     " WHERE excluded.fetched >= covered_ranges.fetched");
 const QString kSelectDay = QStringLiteral(
-    "SELECT record, fetched FROM daily_records WHERE lat = ? AND lon = ? AND day = ?");
+    "SELECT CAST(record AS BLOB), fetched FROM daily_records"
+    " WHERE lat = ? AND lon = ? AND day = ?");
 const QString kSelectDays = QStringLiteral(
-    "SELECT record, fetched FROM daily_records"
+    "SELECT CAST(record AS BLOB), fetched FROM daily_records"
     " WHERE lat = ? AND lon = ? AND day BETWEEN ? AND ? ORDER BY day");
 const QString kSelectCover = QStringLiteral(
     "SELECT fetched FROM covered_ranges"
@@ -94,7 +97,7 @@ std::optional<std::vector<QString>> record_days(const std::vector<nlohmann::json
 
 // A kept record read back; null when the file holds something else.
 nlohmann::json parse_record(const QVariant& text) {
-    const QByteArray bytes = text.toString().toUtf8();
+    const QByteArray bytes = text.toByteArray();
     nlohmann::json record = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     return record.is_object() ? record : nlohmann::json();
 }
@@ -154,51 +157,59 @@ bool RecordArchive::ensure_open() {
         db.setDatabaseName(path_);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            failure = db.lastError().text();
+            failure = db.lastError().text() + QStringLiteral(" (nie można otworzyć pliku)");
         }
+    }
+    if (failure.isEmpty()) {
+        failure = set_up_file();
     }
     if (!failure.isEmpty()) {
         skip(failure);
         return false;
     }
     state_ = State::Open;
-    return prepare_schema();
+    return true;
 }
 
-bool RecordArchive::prepare_schema() {
-    QString failure;
-    {
-        QSqlQuery query(QSqlDatabase::database(connection_, false));
-        // Write-ahead logging lets one program read while another writes.
-        if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next()) {
-            failure = failure_of(query);
-        } else if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)) {
-            failure = QStringLiteral("plik nie przyjmuje trybu WAL");
-        } else if (!query.exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
-                   !query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-            failure = failure_of(query);
-        } else if (const int version = query.value(0).toInt(); version > kSchemaVersion) {
-            failure =
-                QStringLiteral("plik zapisany przez nowszą wersję programu (%1)").arg(version);
-        } else if (version < kSchemaVersion) {
-            // Another program may set the file up at the same moment: the
-            // write lock makes one of them wait, and IF NOT EXISTS makes the
-            // second set-up change nothing.
-            const bool created =
-                query.exec(QStringLiteral("BEGIN IMMEDIATE")) && query.exec(kCreateRecords) &&
-                query.exec(kCreateRanges) &&
-                query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) &&
-                query.exec(QStringLiteral("COMMIT"));
-            if (!created) {
-                failure = failure_of(query);
+QString RecordArchive::set_up_file() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("PRAGMA user_version"))) {
+        return failure_of(query);
+    }
+    const int version = query.next() ? query.value(0).toInt() : 0;
+    if (version > kSchemaVersion) {
+        // Left exactly as the newer program wrote it.
+        return QStringLiteral("plik zapisany przez nowszą wersję programu (%1)").arg(version);
+    }
+    const bool new_file = version < kSchemaVersion;
+    // Setting up a new file need not wait for the disk: until it holds
+    // anything, losing it costs nothing.
+    if (new_file && !query.exec(QStringLiteral("PRAGMA synchronous = OFF"))) {
+        return failure_of(query);
+    }
+    // Write-ahead logging lets one program read while another writes.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next()) {
+        return failure_of(query);
+    }
+    if (query.value(0).toString() != QLatin1String("wal")) {
+        return QStringLiteral("plik nie przyjmuje trybu WAL");
+    }
+    if (new_file) {
+        // Another program may set the file up at the same moment: the write
+        // lock makes one of them wait, and IF NOT EXISTS makes the second
+        // set-up change nothing.
+        for (const QString& sql : {QStringLiteral("BEGIN IMMEDIATE"), kCreateRecords, kCreateRanges,
+                                   QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
+                                   QStringLiteral("COMMIT")}) {
+            if (!query.exec(sql)) {
+                return failure_of(query);
             }
         }
     }
-    if (!failure.isEmpty()) {
-        skip(failure);
-        return false;
+    if (!query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+        return failure_of(query);
     }
-    return true;
+    return {};
 }
 
 bool RecordArchive::store_day_answer(const ReceivedAnswer& answer,
@@ -234,12 +245,13 @@ bool RecordArchive::store(const ReceivedAnswer& answer, const std::vector<nlohma
         }
         if (done && !records.empty()) {
             done = insert.prepare(kUpsertRecord);
+            // Bound values stay from one row to the next: only day and text change.
+            bind_place(insert, answer.place);
+            insert.bindValue(4, fetched);
             for (std::size_t i = 0; done && i < texts.size(); ++i) {
-                bind_place(insert, answer.place);
                 insert.bindValue(2, (*days)[i]);
-                insert.bindValue(
-                    3, QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size())));
-                insert.bindValue(4, fetched);
+                insert.bindValue(3, QByteArray::fromRawData(
+                                        texts[i].data(), static_cast<qsizetype>(texts[i].size())));
                 done = insert.exec();
             }
             if (!done) {

@@ -88,7 +88,8 @@ class RecordArchive {
     bool store(const ReceivedAnswer& answer, const std::vector<nlohmann::json>& records,
                bool covers_range);
     bool ensure_open();
-    bool prepare_schema();
+    // Empty when the file is ready for use, else what is wrong with it.
+    QString set_up_file();
     void skip(const QString& reason);
 
     QString path_;

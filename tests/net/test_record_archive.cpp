@@ -96,7 +96,9 @@ QStringList stored_rows(const QString& path) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "test-reader");
         db.setDatabaseName(path);
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT day, record FROM daily_records ORDER BY day"),
+            // Records are kept as text, not as bytes.
+            QSqlQuery query(QStringLiteral("SELECT day, record FROM daily_records"
+                                           " WHERE typeof(record) = 'text' ORDER BY day"),
                             db);
             while (query.next()) {
                 rows << query.value(0).toString() + "|" + query.value(1).toString();
