@@ -14,6 +14,8 @@ QMessageBox::Icon icon_for(MessageKind kind) {
             return QMessageBox::Warning;
         case MessageKind::Error:
             return QMessageBox::Critical;
+        case MessageKind::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -26,6 +28,14 @@ class QtDialogs final : public Dialogs {
         // Messages carry server texts and error descriptions: never rich text.
         box.setTextFormat(Qt::PlainText);
         box.exec();
+    }
+
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
     }
 
     QString ask_save_file_name(const SaveFileRequest& request) override {
@@ -71,6 +81,10 @@ void show_warning(QWidget* parent, const QString& title, const QString& text) {
 
 void show_error(QWidget* parent, const QString& title, const QString& text) {
     dialogs().show_message(parent, MessageKind::Error, title, text);
+}
+
+bool ask_question(QWidget* parent, const QString& title, const QString& text) {
+    return dialogs().ask_yes_no(parent, title, text);
 }
 
 }  // namespace zorva

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/record_archive.h"
 #include "net/settings.h"
 #include "net/timeout_session.h"
 
@@ -96,6 +97,8 @@ class ZorvaApp {
     QString icon_path;
     std::unique_ptr<TimeoutSession> http;
     std::unique_ptr<TimeoutSession> http_meteostat;
+    // Every daily record the weather API has sent, for when it cannot be reached.
+    RecordArchive record_archive;
 
     QWidget* splash = nullptr;
     BusyBar* splash_pb = nullptr;
@@ -155,6 +158,10 @@ class ZorvaApp {
     void build_footer();
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
+    void show_record_values(const nlohmann::json& record);
+    // Shows the archived values of a day the service could not be asked
+    // about; false when the archive has none.
+    bool show_archived_day(const ArchivePlace& place, QDate day);
     void show_tooltip_at(QPoint pointer);
     void set_status(const QString& text, const char* colour);
     // Sends the connection probe; sprawdz_polaczenie then shows its outcome.

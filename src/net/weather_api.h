@@ -36,8 +36,10 @@ HttpResponse day_query(TimeoutSession& session, const QString& api_host, double 
 // The daily records from `first` to `last`, 30 s. Error statuses and bodies
 // that are not JSON are RequestFailures; a body that is not a JSON object or
 // whose "data" is not an array is another failure. No "data", or "data"
-// null, gives no records.
+// null, gives no records. When `body_text` is given, it receives the body
+// the records were read from.
 std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& api_host,
-                                        double lat, double lon, QDate first, QDate last);
+                                        double lat, double lon, QDate first, QDate last,
+                                        QByteArray* body_text = nullptr);
 
 }  // namespace zorva
