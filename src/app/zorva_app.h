@@ -46,6 +46,8 @@ class ZorvaApp {
     void finish_splash_and_show_main();
     void set_placeholders();
     void set_active_colors();
+    // Writes the status label: its text and its colour.
+    void set_status(const QString& text, const char* colour);
     // Builds a date selection row at the end of `parent`'s column and
     // returns the row and its day, month and year lists.
     std::tuple<QWidget*, ReadOnlyCombo*, ReadOnlyCombo*, ReadOnlyCombo*> _make_date_row(
@@ -155,7 +157,6 @@ class ZorvaApp {
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_tooltip_at(QPoint pointer);
-    void set_status(const QString& text, const char* colour);
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
