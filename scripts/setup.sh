@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
-    openssl poppler-utils qpdf xauth xvfb
+    openssl poppler-utils qpdf xauth xvfb nginx
 )
 
 missing=()

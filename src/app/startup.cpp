@@ -22,6 +22,7 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "reports/summaries.h"
 #include "selection/clock.h"
 
 namespace zorva {
@@ -165,13 +166,16 @@ void ZorvaApp::build_logo() {
 
 void ZorvaApp::init_app() {
     // The steps in the order the window is stacked from the top.
-    init_styles();                      // 1
-    build_logo();                       // 2
-    build_weather_form();               // 3
-    build_status_row();                 // 4
-    build_weather_values();             // 5
-    build_reports_frame();              // 6
-    build_report_rows();                // 6
+    init_styles();           // 1
+    build_logo();            // 2
+    build_weather_form();    // 3
+    build_status_row();      // 4
+    build_weather_values();  // 5
+    build_reports_frame();   // 6
+    build_report_rows();     // 6
+    // The weather API and the site do not depend on each other: the
+    // connection check runs while step 7 waits for the month probe.
+    start_connection_check();
     build_summaries_row();              // 7
     build_menu_bar();                   // 8
     build_footer();                     // 9
@@ -185,6 +189,8 @@ void ZorvaApp::start_app() {
         init_app();
     } catch (...) {
         failure = std::current_exception();
+        month_probe_.reset();
+        connection_check_.reset();
     }
     finish_splash_and_show_main();
     if (failure) {

@@ -28,6 +28,7 @@ class QWidget;
 namespace zorva {
 
 class BusyBar;
+class MonthProbe;
 class PDFReport;
 class ReadOnlyCombo;
 
@@ -157,9 +158,18 @@ class ZorvaApp {
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_tooltip_at(QPoint pointer);
+    // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
+    void start_connection_check();
+    // The month probe that build step 7 collects, and the connection check
+    // that step 11 collects, go out before the window is built.
+    void start_network_checks();
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
+    // Sent as the build begins and collected by its steps. Declared after
+    // the sessions, so that they end before them.
+    std::unique_ptr<MonthProbe> month_probe_;
+    std::unique_ptr<PendingRequest> connection_check_;
 };
 
 }  // namespace zorva

@@ -1,49 +1,20 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QNetworkAccessManager>
-#include <QPair>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
-#include <functional>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <memory>
+
+#include "net/http_types.h"
+#include "net/pending_request.h"
 
 namespace zorva {
 
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
-using QueryParams = std::vector<std::pair<QString, QString>>;
-
-struct HttpResponse {
-    int status = 0;
-    QByteArray reason;
-    HeaderList headers;
-    QByteArray body;  // empty when the body was streamed to the caller
-    QUrl url;         // the final address, after any redirects
-
-    // The body read as JSON; a body that is not JSON is a RequestFailure.
-    nlohmann::json json() const;
-};
-
-struct RequestOptions {
-    QueryParams params;                    // sent in this order
-    std::optional<double> timeout;         // seconds; the session's default when absent
-    std::optional<bool> follow_redirects;  // GET follows and HEAD does not, unless given
-    bool raise_for_status = false;         // statuses 400-599 become a RequestFailure
-    // When set, the body of a final answer below 400 is handed over in pieces
-    // of at most kStreamChunk bytes as it arrives and is not kept in the
-    // response; the bodies of error answers are dropped. An exception thrown
-    // here aborts the request and reaches the caller.
-    std::function<void(const QByteArray& chunk)> on_body_chunk;
-};
-
 // An HTTP session with default headers, kept-alive connections and a default
-// time-out. Every request waits synchronously for its answer: windows keep
+// time-out. request() waits synchronously for its answer: windows keep
 // drawing meanwhile, but user input made during the wait is dropped.
+// start() lets several exchanges of one session run at the same time.
 // A time-out of N seconds bounds the connection and, separately, every wait
 // for data, not the whole exchange.
 class TimeoutSession {
@@ -62,8 +33,14 @@ class TimeoutSession {
     // how many were read.
     int trust_ca_file(const QString& path);
 
-    enum class Method { Head, Get };
-    // Throws RequestFailure; exceptions of on_body_chunk pass through.
+    using Method = HttpMethod;
+    // Sends the request and returns at once; the exchange runs while the
+    // caller goes on. Never throws: every failure is reported by the
+    // exchange's result().
+    std::unique_ptr<PendingRequest> start(Method method, const QString& url,
+                                          const RequestOptions& options = {});
+    // start() and a wait for the result. Throws RequestFailure; exceptions
+    // of on_body_chunk pass through.
     HttpResponse request(Method method, const QString& url, const RequestOptions& options = {});
     HttpResponse head(const QString& url, const RequestOptions& options = {});
     HttpResponse get(const QString& url, const RequestOptions& options = {});
@@ -74,6 +51,8 @@ class TimeoutSession {
                                   const RequestOptions& options) const;
 
   private:
+    friend class PendingRequest;
+
     double _default_timeout;
     HeaderList default_headers_;
     QSslConfiguration tls_;

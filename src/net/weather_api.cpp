@@ -30,11 +30,13 @@ QueryParams daily_query_params(double lat, double lon, QDate start, QDate end) {
             {QStringLiteral("units"), QStringLiteral("metric")}};
 }
 
-HttpResponse probe_connection(TimeoutSession& session, const QString& api_host) {
+std::unique_ptr<PendingRequest> start_connection_probe(TimeoutSession& session,
+                                                       const QString& api_host) {
     RequestOptions options;
     options.timeout = kProbeTimeout;
     options.follow_redirects = false;
-    return session.head(QStringLiteral("https://") + api_host, options);
+    return session.start(TimeoutSession::Method::Head, QStringLiteral("https://") + api_host,
+                         options);
 }
 
 HttpResponse day_query(TimeoutSession& session, const QString& api_host, double lat, double lon,

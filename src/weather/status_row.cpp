@@ -76,9 +76,17 @@ void ZorvaApp::set_status(const QString& text, const char* colour) {
     refit(label_polaczenie);
 }
 
+void ZorvaApp::start_connection_check() {
+    connection_check_ = start_connection_probe(*http_meteostat, settings.api_host);
+}
+
 void ZorvaApp::sprawdz_polaczenie() {
+    if (!connection_check_) {
+        start_connection_check();
+    }
+    const std::unique_ptr<PendingRequest> check = std::move(connection_check_);
     try {
-        const HttpResponse answer = probe_connection(*http_meteostat, settings.api_host);
+        const HttpResponse answer = check->result();
         if (answer.status < 500) {
             set_status(QStringLiteral("Połączenie z Meteostat OK"), "green");
             pomoc_ikona->hide();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <string>
 
+#include "net/network_wait.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
 #include "test_server.h"
@@ -60,6 +61,7 @@ class TimeoutSessionTest : public QObject {
     void body_is_streamed_in_bounded_pieces();
     void failing_sink_aborts_and_session_stays_usable();
     void input_made_during_a_wait_is_discarded();
+    void exchanges_of_one_session_run_side_by_side();
 
   private:
     testworld::TestServer server_;
@@ -310,6 +312,32 @@ void TimeoutSessionTest::input_made_during_a_wait_is_discarded() {
     QCOMPARE(session_->get(url(server_, "/slow")).body, QByteArray("late"));
     QTest::qWait(200);
     QCOMPARE(clicks, 1);
+}
+
+void TimeoutSessionTest::exchanges_of_one_session_run_side_by_side() {
+    server_.script("HEAD", "/a", Reply::with_status(200).delayed(300ms));
+    server_.script("HEAD", "/b", Reply::with_status(404).delayed(100ms));
+    server_.script("HEAD", "/c", Reply::silence());
+    auto a = session_->start(TimeoutSession::Method::Head, url(server_, "/a"));
+    auto b = session_->start(TimeoutSession::Method::Head, url(server_, "/b"));
+    auto c = session_->start(TimeoutSession::Method::Head, url(server_, "/c"));
+    // All three are on the wire before any has been waited for.
+    QTRY_COMPARE(server_.request_count(), size_t(3));
+
+    QCOMPARE(wait_for_any({a.get(), b.get()}), WaitEnd::Finished);
+    QVERIFY(b->is_finished());
+    QCOMPARE(b->result().status, 404);
+    QCOMPARE(a->result().status, 200);
+
+    QVERIFY(!c->is_finished());
+    QCOMPARE(wait_for_any({c.get()}, QDeadlineTimer(100)), WaitEnd::Deadline);
+    c->abort();
+    QVERIFY(c->is_finished());
+    QVERIFY_THROWS_EXCEPTION(RequestFailure, c->result());
+
+    auto invalid = session_->start(TimeoutSession::Method::Get, QStringLiteral("ftp://x/"));
+    QVERIFY(invalid->is_finished());
+    QVERIFY_THROWS_EXCEPTION(RequestFailure, invalid->result());
 }
 
 QTEST_MAIN(TimeoutSessionTest)
