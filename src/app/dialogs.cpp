@@ -24,10 +24,7 @@ class QtDialogs final : public Dialogs {
   public:
     void show_message(QWidget* parent, MessageKind kind, const QString& title,
                       const QString& text) override {
-        QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
-        // Messages carry server texts and error descriptions: never rich text.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        make_message_box(parent, kind, title, text)->exec();
     }
 
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override {
@@ -58,6 +55,14 @@ Dialogs*& replacement_dialogs() {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, MessageKind kind,
+                                              const QString& title, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(icon_for(kind), title, text, QMessageBox::Ok, parent);
+    // Messages carry server texts and error descriptions: never rich text.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
 
 Dialogs& dialogs() {
     static QtDialogs real;

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace zorva {
@@ -32,6 +34,10 @@ class Dialogs {
 };
 
 Dialogs& dialogs();
+
+// The standard box the real dialogs show for a message, not yet shown.
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, MessageKind kind,
+                                              const QString& title, const QString& text);
 // Replaces the real dialogs; null puts them back. The caller keeps ownership.
 void set_dialogs(Dialogs* replacement);
 

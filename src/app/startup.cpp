@@ -16,6 +16,7 @@
 #include "app/logo.h"
 #include "app/resource_paths.h"
 #include "app/stacking.h"
+#include "app/startup_log.h"
 #include "app/styles.h"
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
@@ -145,6 +146,7 @@ void ZorvaApp::finish_splash_and_show_main() {
     delete splash;
     splash = nullptr;
     root->show();
+    qCInfo(zorva_startup) << "main window shown";
 }
 
 void ZorvaApp::init_styles() {

@@ -48,6 +48,8 @@ class ZorvaApp {
     void finish_splash_and_show_main();
     void set_placeholders();
     void set_active_colors();
+    // Writes the status label: its text and its colour.
+    void set_status(const QString& text, const char* colour);
     // Builds a date selection row at the end of `parent`'s column and
     // returns the row and its day, month and year lists.
     std::tuple<QWidget*, ReadOnlyCombo*, ReadOnlyCombo*, ReadOnlyCombo*> _make_date_row(
@@ -163,7 +165,6 @@ class ZorvaApp {
     // about; false when the archive has none.
     bool show_archived_day(const ArchivePlace& place, QDate day);
     void show_tooltip_at(QPoint pointer);
-    void set_status(const QString& text, const char* colour);
     // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
     void start_connection_check();
     // The month probe that build step 7 collects, and the connection check
