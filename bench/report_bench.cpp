@@ -14,7 +14,7 @@
 
 #include "app/resource_paths.h"
 #include "app/zorva_app.h"
-#include "reports/pdf_report.h"
+#include "bench_report.h"
 
 using namespace zorva;
 
@@ -50,19 +50,7 @@ Result measure(ZorvaApp& app, const std::vector<nlohmann::json>& data, const QSt
     for (int run = 0; run < repeats; ++run) {
         QElapsedTimer clock;
         clock.start();
-        PDFReport pdf(app._get_logo_pdf_path(), QStringLiteral("Maków Mazowiecki | bench"));
-        pdf.set_auto_page_break(true, 12);
-        pdf.alias_nb_pages(QStringLiteral("{nb}"));
-        pdf.footer_line1 = QStringLiteral("Wygenerowano: 01-01-2026, godz. 12:00");
-        pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
-        if (!app._ensure_pdf_fonts(pdf)) {
-            std::fprintf(stderr, "brak czcionek\n");
-            std::exit(1);
-        }
-        pdf.add_page();
-        app._pdf_add_table(pdf, data);
-        app._pdf_add_disclaimer(pdf);
-        pdf.output(path);
+        write_bench_report(app, data, path);
         best = std::min(best, clock.nsecsElapsed() / 1e6);
     }
     return {best, QFileInfo(path).size()};

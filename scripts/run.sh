@@ -3,4 +3,4 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
-exec "${ZORVA_BUILD_DIR:-$ROOT/build}/zorva"
+exec "${ZORVA_BUILD_DIR:-$ROOT/build}/src/zorva"

@@ -8,10 +8,11 @@ BUILD_DIR="${ZORVA_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
     g++ make cmake pkg-config
-    qt6-base-dev qt6-translations-l10n
+    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
-    openssl poppler-utils qpdf xauth xvfb
+    openssl poppler-utils qpdf xauth xvfb nginx
+    lintian desktop-file-utils appstream strace
 )
 
 missing=()

@@ -1,13 +1,12 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "app/constants.h"
+#include "app/ui_fonts.h"
 
 namespace zorva {
 namespace {
@@ -28,20 +27,7 @@ void load_polish_translations(QCoreApplication& app) {
     }
 }
 
-void substitute_if_missing(const QString& family, const QStringList& look_alikes) {
-    if (QFontDatabase::hasFamily(family)) {
-        return;
-    }
-    QFont::insertSubstitutions(family, look_alikes);
-}
-
 }  // namespace
-
-void install_font_substitutes() {
-    substitute_if_missing(QStringLiteral("Segoe UI"), {QStringLiteral("DejaVu Sans")});
-    substitute_if_missing(QStringLiteral("Courier New"),
-                          {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-}
 
 std::unique_ptr<QApplication> ensure_application() {
     std::unique_ptr<QApplication> created;
@@ -53,6 +39,7 @@ std::unique_ptr<QApplication> ensure_application() {
         created = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setApplicationName(QStringLiteral("ZORVA"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
     QApplication::setApplicationVersion(CURRENT_VERSION);
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     load_polish_translations(*QCoreApplication::instance());

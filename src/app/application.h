@@ -12,8 +12,4 @@ namespace zorva {
 // created, or null when it found one.
 std::unique_ptr<QApplication> ensure_application();
 
-// Registers substitutes for "Segoe UI" and "Courier New" where those families
-// are not installed, so the fixed-size window keeps its layout.
-void install_font_substitutes();
-
 }  // namespace zorva

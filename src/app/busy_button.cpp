@@ -1,5 +1,6 @@
 #include "app/busy_button.h"
 
+#include <QCursor>
 #include <QPushButton>
 
 #include "app/redraw.h"
@@ -16,6 +17,11 @@ BusyButton::BusyButton(QPushButton* button, const QString& busy_text, QWidget* w
 BusyButton::~BusyButton() {
     button_->setEnabled(true);
     button_->setText(idle_text_);
+    // The pointer may have moved while input was held back: the hover look
+    // follows where it is now, not where it was when the wait began.
+    const bool under_pointer = button_->rect().contains(button_->mapFromGlobal(QCursor::pos()));
+    button_->setAttribute(Qt::WA_UnderMouse, under_pointer);
+    button_->update();
 }
 
 }  // namespace zorva

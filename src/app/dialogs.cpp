@@ -16,6 +16,8 @@ QMessageBox::Icon icon_for(MessageKind kind) {
             return QMessageBox::Warning;
         case MessageKind::Error:
             return QMessageBox::Critical;
+        case MessageKind::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -24,10 +26,15 @@ class QtDialogs final : public Dialogs {
   public:
     void show_message(QWidget* parent, MessageKind kind, const QString& title,
                       const QString& text) override {
-        QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
-        // Messages carry server texts and error descriptions: never rich text.
+        make_message_box(parent, kind, title, text)->exec();
+    }
+
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
         box.setTextFormat(Qt::PlainText);
-        box.exec();
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
     }
 
     QString ask_save_file_name(const SaveFileRequest& request) override {
@@ -50,6 +57,14 @@ Dialogs*& replacement_dialogs() {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, MessageKind kind,
+                                              const QString& title, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(icon_for(kind), title, text, QMessageBox::Ok, parent);
+    // Messages carry server texts and error descriptions: never rich text.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
 
 Dialogs& dialogs() {
     static QtDialogs real;
@@ -86,6 +101,10 @@ void show_warning(QWidget* parent, const QString& title, const QString& text) {
 
 void show_error(QWidget* parent, const QString& title, const QString& text) {
     show_message_unless_closing(parent, MessageKind::Error, title, text);
+}
+
+bool ask_question(QWidget* parent, const QString& title, const QString& text) {
+    return dialogs().ask_yes_no(parent, title, text);
 }
 
 }  // namespace zorva

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace zorva {
 
-enum class MessageKind { Information, Warning, Error };
+enum class MessageKind { Information, Warning, Error, Question };
 
 struct SaveFileRequest {
     QWidget* parent = nullptr;
@@ -25,16 +27,23 @@ class Dialogs {
     // Returns when the user has dismissed the box.
     virtual void show_message(QWidget* parent, MessageKind kind, const QString& title,
                               const QString& text) = 0;
+    // A question with the answers yes and no; true for yes.
+    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString ask_save_file_name(const SaveFileRequest& request) = 0;
 };
 
 Dialogs& dialogs();
+
+// The standard box the real dialogs show for a message, not yet shown.
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, MessageKind kind,
+                                              const QString& title, const QString& text);
 // Replaces the real dialogs; null puts them back. The caller keeps ownership.
 void set_dialogs(Dialogs* replacement);
 
 void show_info(QWidget* parent, const QString& title, const QString& text);
 void show_warning(QWidget* parent, const QString& title, const QString& text);
 void show_error(QWidget* parent, const QString& title, const QString& text);
+bool ask_question(QWidget* parent, const QString& title, const QString& text);
 
 }  // namespace zorva

@@ -8,4 +8,8 @@ namespace zorva {
 // screen before it starts a wait. User input stays queued.
 void draw_now(QWidget* window);
 
+// Lays out anew every layout from `changed` up to its window, after its
+// size hint changed (a longer text), so it gets its room at once.
+void refit(QWidget* changed);
+
 }  // namespace zorva

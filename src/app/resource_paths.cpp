@@ -13,27 +13,24 @@ QString& chosen_base_path() {
 }
 
 bool holds_data_files(const QString& folder) {
-    return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("fonts")));
-}
-
-QString find_base_path() {
-    const QString beside_program = QCoreApplication::applicationDirPath();
-    if (holds_data_files(beside_program)) {
-        return beside_program;
-    }
-    const QString installed = QStringLiteral(ZORVA_INSTALLED_DATA_DIR);
-    if (holds_data_files(installed)) {
-        return installed;
-    }
-    return beside_program;
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("fonts"))).isDir();
 }
 
 }  // namespace
 
+QString data_folder_for(const QString& program_folder) {
+    const QString installed =
+        QDir::cleanPath(QDir(program_folder).filePath(QStringLiteral(ZORVA_DATA_DIR_FROM_PROGRAM)));
+    if (holds_data_files(installed)) {
+        return installed;
+    }
+    return program_folder;
+}
+
 QString BASE_PATH() {
     QString& path = chosen_base_path();
     if (path.isEmpty()) {
-        path = find_base_path();
+        path = data_folder_for(QCoreApplication::applicationDirPath());
     }
     return path;
 }

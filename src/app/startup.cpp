@@ -16,11 +16,13 @@
 #include "app/logo.h"
 #include "app/resource_paths.h"
 #include "app/stacking.h"
+#include "app/startup_log.h"
 #include "app/styles.h"
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "reports/summaries.h"
 #include "selection/clock.h"
 
 namespace zorva {
@@ -145,6 +147,7 @@ void ZorvaApp::finish_splash_and_show_main() {
     delete splash;
     splash = nullptr;
     root->show();
+    qCInfo(zorva_startup) << "main window shown";
 }
 
 void ZorvaApp::init_styles() {
@@ -164,13 +167,16 @@ void ZorvaApp::build_logo() {
 
 void ZorvaApp::init_app() {
     // The steps in the order the window is stacked from the top.
-    init_styles();                      // 1
-    build_logo();                       // 2
-    build_weather_form();               // 3
-    build_status_row();                 // 4
-    build_weather_values();             // 5
-    build_reports_frame();              // 6
-    build_report_rows();                // 6
+    init_styles();           // 1
+    build_logo();            // 2
+    build_weather_form();    // 3
+    build_status_row();      // 4
+    build_weather_values();  // 5
+    build_reports_frame();   // 6
+    build_report_rows();     // 6
+    // The weather API and the site do not depend on each other: the
+    // connection check runs while step 7 waits for the month probe.
+    start_connection_check();
     build_summaries_row();              // 7
     build_menu_bar();                   // 8
     build_footer();                     // 9
@@ -184,6 +190,8 @@ void ZorvaApp::start_app() {
         init_app();
     } catch (...) {
         failure = std::current_exception();
+        month_probe_.reset();
+        connection_check_.reset();
     }
     finish_splash_and_show_main();
     if (failure) {

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <algorithm>
 
 #include "app/constants.h"
 
@@ -26,6 +27,13 @@ QComboBox {
     padding: 5px;
     border: 1px solid #9e9a91;
     border-radius: 0px;
+}
+QComboBox:focus {
+    border-color: palette(highlight);
+}
+QComboBox:disabled {
+    background: #e6e6e6;
+    color: #8c8c8c;
 }
 QComboBox::drop-down {
     subcontrol-origin: padding;
@@ -57,6 +65,19 @@ void style_action_button(QPushButton* button, int vertical_padding, int width_ch
     button->setFont(FONT());
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
+    int horizontal_padding = kHorizontalPadding;
+    if (width_chars > 0) {
+        // A width in characters counts the width of "0" in the button's
+        // font, as Tk does, and the padding comes on top of it.
+        const QFontMetrics metrics(button->font());
+        const int width = metrics.horizontalAdvance(QLatin1Char('0')) * width_chars +
+                          2 * (kHorizontalPadding + kBorder);
+        button->setFixedWidth(width);
+        // A label longer than its character count spreads into the padding,
+        // centred, rather than being cut off at both ends.
+        const int spare = width - 2 * kBorder - metrics.horizontalAdvance(button->text());
+        horizontal_padding = std::clamp(spare / 2, 0, kHorizontalPadding);
+    }
     button->setStyleSheet(QStringLiteral("QPushButton { background: #fff; color: #000;"
                                          " border: %1px solid #a0a0a0; padding: %2px %3px; }"
                                          "QPushButton:focus { border-color: palette(highlight); }"
@@ -64,13 +85,8 @@ void style_action_button(QPushButton* button, int vertical_padding, int width_ch
                                          "QPushButton:disabled { color: %4; }")
                               .arg(kBorder)
                               .arg(vertical_padding)
-                              .arg(kHorizontalPadding)
+                              .arg(horizontal_padding)
                               .arg(disabled_text));
-    if (width_chars > 0) {
-        const QFontMetrics metrics(button->font());
-        const int text_width = metrics.averageCharWidth() * width_chars;
-        button->setFixedWidth(text_width + 2 * (kHorizontalPadding + kBorder));
-    }
 }
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -22,6 +23,18 @@ void complete_layout(QWidget* widget) {
     if (!widget->testAttribute(Qt::WA_Resized)) {
         widget->adjustSize();
     }
+}
+
+// Where `parent` sits on the screen and how large it is. For the main
+// window that is its content, below the menu bar.
+QRect area_on_screen(QWidget* parent) {
+    QWidget* area = parent;
+    if (auto* main_window = qobject_cast<QMainWindow*>(parent)) {
+        if (main_window->centralWidget() != nullptr) {
+            area = main_window->centralWidget();
+        }
+    }
+    return {area->mapToGlobal(QPoint(0, 0)), area->size()};
 }
 
 }  // namespace
@@ -47,7 +60,7 @@ void center_window(QWidget* win, QWidget* parent) {
     QRect over(QPoint(0, 0), screen_size());
     if (parent != nullptr) {
         complete_layout(parent);
-        over = parent->geometry();
+        over = area_on_screen(parent);
     }
     win->move(centred_position_over(over, win->size()));
 }

@@ -18,7 +18,8 @@ QPoint centred_position_truncated(QSize screen, QSize window);
 QPoint centred_position_over(const QRect& parent, QSize window);
 
 // Moves the top-level window `win`, keeping its size, so that it is centred
-// over `parent`, or over the screen when there is no parent.
+// over `parent` (over a main window's content, not counting its menu bar),
+// or over the screen when there is no parent.
 void center_window(QWidget* win, QWidget* parent = nullptr);
 
 // The size of the screen the program shows its windows on.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/record_archive.h"
 #include "net/settings.h"
 #include "net/timeout_session.h"
 
@@ -28,6 +29,7 @@ class QWidget;
 namespace zorva {
 
 class BusyBar;
+class MonthProbe;
 class PDFReport;
 class ReadOnlyCombo;
 
@@ -46,6 +48,8 @@ class ZorvaApp {
     void finish_splash_and_show_main();
     void set_placeholders();
     void set_active_colors();
+    // Writes the status label: its text and its colour.
+    void set_status(const QString& text, const char* colour);
     // Builds a date selection row at the end of `parent`'s column and
     // returns the row and its day, month and year lists.
     std::tuple<QWidget*, ReadOnlyCombo*, ReadOnlyCombo*, ReadOnlyCombo*> _make_date_row(
@@ -95,6 +99,8 @@ class ZorvaApp {
     QString icon_path;
     std::unique_ptr<TimeoutSession> http;
     std::unique_ptr<TimeoutSession> http_meteostat;
+    // Every daily record the weather API has sent, for when it cannot be reached.
+    RecordArchive record_archive;
 
     QWidget* splash = nullptr;
     BusyBar* splash_pb = nullptr;
@@ -154,11 +160,23 @@ class ZorvaApp {
     void build_footer();
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
+    void show_record_values(const nlohmann::json& record);
+    // Shows the archived values of a day the service could not be asked
+    // about; false when the archive has none.
+    bool show_archived_day(const ArchivePlace& place, QDate day);
     void show_tooltip_at(QPoint pointer);
-    void set_status(const QString& text, const char* colour);
+    // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
+    void start_connection_check();
+    // The month probe that build step 7 collects, and the connection check
+    // that step 11 collects, go out before the window is built.
+    void start_network_checks();
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
+    // Sent as the build begins and collected by its steps. Declared after
+    // the sessions, so that they end before them.
+    std::unique_ptr<MonthProbe> month_probe_;
+    std::unique_ptr<PendingRequest> connection_check_;
 };
 
 }  // namespace zorva

@@ -34,11 +34,13 @@ QueryParams daily_query_params(double lat, double lon, QDate start, QDate end) {
             {QStringLiteral("units"), QStringLiteral("metric")}};
 }
 
-HttpResponse probe_connection(TimeoutSession& session, const QString& api_host) {
+std::unique_ptr<PendingRequest> start_connection_probe(TimeoutSession& session,
+                                                       const QString& api_host) {
     RequestOptions options;
     options.timeout = kProbeTimeout;
     options.follow_redirects = false;
-    return session.head(QStringLiteral("https://") + api_host, options);
+    return session.start(TimeoutSession::Method::Head, QStringLiteral("https://") + api_host,
+                         options);
 }
 
 HttpResponse day_query(TimeoutSession& session, const QString& api_host, double lat, double lon,
@@ -50,12 +52,17 @@ HttpResponse day_query(TimeoutSession& session, const QString& api_host, double 
 }
 
 std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& api_host,
-                                        double lat, double lon, QDate first, QDate last) {
+                                        double lat, double lon, QDate first, QDate last,
+                                        QByteArray* body_text) {
     RequestOptions options;
     options.params = daily_query_params(lat, lon, first, last);
     options.timeout = kRangeQueryTimeout;
     options.raise_for_status = true;
-    const nlohmann::json body = session.get(api_url(api_host), options).json();
+    const HttpResponse answer = session.get(api_url(api_host), options);
+    if (body_text != nullptr) {
+        *body_text = answer.body;
+    }
+    const nlohmann::json body = answer.json();
     if (!body.is_object()) {
         throw std::runtime_error("odpowiedź serwisu pogodowego nie jest obiektem JSON");
     }

@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "net/pending_request.h"
 #include "net/settings.h"
 #include "net/timeout_session.h"
 
@@ -24,9 +26,10 @@ HeaderList api_headers(const Settings& settings);
 // lat, lon, start, end, units=metric: the parameters of both weather queries.
 QueryParams daily_query_params(double lat, double lon, QDate start, QDate end);
 
-// HEAD to the API host's root, 5 s, redirects not followed: any answer,
-// whatever its status, is returned.
-HttpResponse probe_connection(TimeoutSession& session, const QString& api_host);
+// HEAD to the API host's root, 5 s, redirects not followed, sent at once;
+// its result is any answer, whatever its status.
+std::unique_ptr<PendingRequest> start_connection_probe(TimeoutSession& session,
+                                                       const QString& api_host);
 
 // One day for one place, 20 s; the caller judges the status itself.
 HttpResponse day_query(TimeoutSession& session, const QString& api_host, double lat, double lon,
@@ -35,8 +38,10 @@ HttpResponse day_query(TimeoutSession& session, const QString& api_host, double 
 // The daily records from `first` to `last`, 30 s. Error statuses and bodies
 // that are not JSON are RequestFailures; a body that is not a JSON object or
 // whose "data" is not an array is another failure. No "data", or "data"
-// null, gives no records.
+// null, gives no records. When `body_text` is given, it receives the body
+// the records were read from.
 std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& api_host,
-                                        double lat, double lon, QDate first, QDate last);
+                                        double lat, double lon, QDate first, QDate last,
+                                        QByteArray* body_text = nullptr);
 
 }  // namespace zorva

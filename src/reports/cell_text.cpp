@@ -1,9 +1,8 @@
 #include "reports/cell_text.h"
 
 #include <QDate>
-#include <QRegularExpression>
-#include <QTime>
 
+#include "net/record_date.h"
 #include "weather/value_text.h"
 
 namespace zorva {
@@ -31,23 +30,11 @@ QString fmt_date_ddmmyyyy(const nlohmann::json& date_val) {
         return kGap;
     }
     const QString text = as_text(date_val).trimmed();
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\s+([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}))?$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
+    const std::optional<QDate> date = record_day(text);
+    if (!date) {
         return text;
     }
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    if (!date.isValid()) {
-        return text;
-    }
-    if (match.hasCaptured(4) &&
-        !QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt())
-             .isValid()) {
-        return text;
-    }
-    return date.toString(QStringLiteral("dd-MM-yyyy"));
+    return date->toString(QStringLiteral("dd-MM-yyyy"));
 }
 
 }  // namespace zorva

@@ -8,6 +8,7 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "reports/archived_report.h"
 #include "reports/pdf_report.h"
 #include "reports/report_texts.h"
 #include "selection/clock.h"
@@ -24,7 +25,12 @@ const QString kBusyText = QStringLiteral("GENERUJĘ...");
 
 std::vector<nlohmann::json> ZorvaApp::pobierz_dane_zakres(double lat, double lon, QDate dt_od,
                                                           QDate dt_do) {
-    return range_query(*http_meteostat, settings.api_host, lat, lon, dt_od, dt_do);
+    QByteArray body;
+    std::vector<nlohmann::json> records =
+        range_query(*http_meteostat, settings.api_host, lat, lon, dt_od, dt_do, &body);
+    record_archive.store_range_answer({archive_place(lat, lon), dt_od, dt_do, body, local_now()},
+                                      records);
+    return records;
 }
 
 void ZorvaApp::generuj_raport_pdf() {
@@ -52,8 +58,21 @@ void ZorvaApp::generuj_raport_pdf() {
     const BusyButton busy(btn_generuj, kBusyText, root);
 
     try {
-        const std::vector<nlohmann::json> records =
-            pobierz_dane_zakres(locality->lat, locality->lon, from, to);
+        std::vector<nlohmann::json> records;
+        try {
+            records = pobierz_dane_zakres(locality->lat, locality->lon, from, to);
+        } catch (const RequestFailure& failure) {
+            ArchivedReportOffer offer =
+                offer_archived_report(record_archive, root, failure,
+                                      archive_place(locality->lat, locality->lon), from, to);
+            if (offer.choice == ArchivedReportOffer::Choice::NotOffered) {
+                throw;
+            }
+            if (offer.choice == ArchivedReportOffer::Choice::Declined) {
+                return;
+            }
+            records = std::move(offer.records);
+        }
         if (records.empty()) {
             show_info(root, QStringLiteral("Raport"),
                       QStringLiteral("Brak danych dla wybranego zakresu."));

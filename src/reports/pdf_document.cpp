@@ -7,11 +7,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
 
 #include "reports/pdf_font_names.h"
+#include "reports/streamed_file.h"
 
 namespace zorva {
 namespace {
@@ -396,26 +396,7 @@ void PdfDocument::draw_pages(const QString& path) const {
         throw failure(QStringLiteral("nie można dokończyć zapisu PDF do %1").arg(path));
     }
     buffer.close();
-    write_whole_file(path, tag_subset_font_names(document));
-}
-
-void PdfDocument::write_whole_file(const QString& path, const QByteArray& bytes) {
-    // Written beside the target and moved over it once complete: a failure
-    // leaves no torn file and an existing file as it was.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw failure(
-            QStringLiteral("nie można utworzyć pliku %1: %2").arg(path, file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size()) {
-        throw failure(
-            QStringLiteral("nie można zapisać pliku %1: %2").arg(path, file.errorString()));
-    }
-    if (!file.commit()) {
-        throw failure(
-            QStringLiteral("nie można zapisać pliku %1: %2").arg(path, file.errorString()));
-    }
+    write_file_safely(path, tag_subset_font_names(document));
 }
 
 }  // namespace zorva

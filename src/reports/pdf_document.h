@@ -121,7 +121,6 @@ class PdfDocument {
     bool needs_break(double height) const;
     QStringList wrap(const QString& text, double max_width) const;
     void draw_pages(const QString& path) const;
-    static void write_whole_file(const QString& path, const QByteArray& bytes);
 
     double page_width_ = 210;
     double page_height_ = 297;

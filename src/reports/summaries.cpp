@@ -2,31 +2,48 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <optional>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
+#include "net/network_wait.h"
+#include "net/pending_request.h"
 #include "net/site.h"
 #include "net/timeout_session.h"
 #include "selection/months.h"
 
 namespace zorva {
 namespace {
+
 constexpr double kProbeTimeout = 10;
 // The whole probe runs while the splash is up, so it gets a bound of its own.
 constexpr int kWholeProbeMs = 30000;
 
-bool image_exists(TimeoutSession& http_session, const QString& url,
-                  std::optional<double> deadline_seconds) {
+QString two_digits(QDate month) {
+    return QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
+}
+
+std::unique_ptr<PendingRequest> start_existence_check(TimeoutSession& http_session,
+                                                      const QString& site_url, int year,
+                                                      const QString& month2) {
     RequestOptions options;
     options.timeout = kProbeTimeout;
-    options.deadline = deadline_seconds;
     options.follow_redirects = true;
+    return http_session.start(TimeoutSession::Method::Head,
+                              summary_image_url(site_url, year, month2), options);
+}
+
+// Only a final 200 says the image is there; any other status and any failure
+// say it is not, and nothing is reported.
+bool image_exists(PendingRequest& check) {
     try {
-        return http_session.head(url, options).status == 200;
+        return check.result().status == 200;
     } catch (...) {
         return false;
     }
 }
+
 }  // namespace
 
 QString month_year_label(QDate month) {
@@ -34,27 +51,114 @@ QString month_year_label(QDate month) {
            QStringLiteral("%1").arg(month.year(), 4, 10, QLatin1Char('0'));
 }
 
+ProbeWindow::ProbeWindow(int months, int window)
+    : months_(std::max(months, 0)),
+      window_(std::max(window, 1)),
+      first_missing_(months_),
+      exists_(static_cast<size_t>(months_), false) {}
+
+std::vector<int> ProbeWindow::next_to_send() {
+    std::vector<int> sending;
+    // Questions go no further than the window past the newest unanswered
+    // month, however long its answer takes, so that a miss there wastes at
+    // most the window. Until the newest month has answered, it is the only
+    // question out.
+    const int end = std::min(first_missing_, found_ == 0 ? 1 : found_ + window_);
+    while (next_ < end) {
+        in_flight_.insert(next_);
+        sending.push_back(next_++);
+    }
+    return sending;
+}
+
+std::vector<int> ProbeWindow::record(int month, bool exists) {
+    if (in_flight_.erase(month) == 0) {
+        return {};
+    }
+    exists_[static_cast<size_t>(month)] = exists;
+    if (!exists && month < first_missing_) {
+        first_missing_ = month;
+    }
+    while (found_ < first_missing_ && found_ < next_ && exists_[static_cast<size_t>(found_)] &&
+           in_flight_.count(found_) == 0) {
+        ++found_;
+    }
+    std::vector<int> moot;
+    for (auto older = in_flight_.upper_bound(first_missing_); older != in_flight_.end();) {
+        moot.push_back(*older);
+        older = in_flight_.erase(older);
+    }
+    return moot;
+}
+
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2) {
-    return image_exists(http_session, summary_image_url(site_url, year, month2), std::nullopt);
+    return image_exists(*start_existence_check(http_session, site_url, year, month2));
+}
+
+MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today)
+    : session_(http_session), site_url_(site_url) {
+    const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
+    for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
+        months_.push_back(month);
+    }
+    plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
+    send_more();
+}
+
+MonthProbe::~MonthProbe() = default;
+
+void MonthProbe::send_more() {
+    for (const int index : plan_.next_to_send()) {
+        const QDate month = months_[static_cast<size_t>(index)];
+        checks_[index] =
+            start_existence_check(session_, site_url_, month.year(), two_digits(month));
+    }
+}
+
+QStringList MonthProbe::result() {
+    const QDeadlineTimer whole_probe(kWholeProbeMs);
+    while (!plan_.done()) {
+        std::vector<PendingRequest*> waiting;
+        for (const auto& [index, check] : checks_) {
+            waiting.push_back(check.get());
+        }
+        // Out of time, or the program is closing: the months found so far stand.
+        if (wait_for_any(waiting, whole_probe) != WaitEnd::Finished) {
+            break;
+        }
+        std::vector<int> answered;
+        for (const auto& [index, check] : checks_) {
+            if (check->is_finished()) {
+                answered.push_back(index);
+            }
+        }
+        // Newest first, so that a miss drops the older answers of this round too.
+        for (const int index : answered) {
+            const auto check = checks_.find(index);
+            if (check == checks_.end()) {
+                continue;
+            }
+            const bool exists = image_exists(*check->second);
+            checks_.erase(check);
+            for (const int moot : plan_.record(index, exists)) {
+                checks_.erase(moot);
+            }
+        }
+        send_more();
+    }
+    checks_.clear();  // answers still on their way no longer matter
+
+    QStringList found;
+    for (int index = plan_.found() - 1; index >= 0; --index) {
+        found << month_year_label(months_[static_cast<size_t>(index)]);
+    }
+    return found;
 }
 
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today) {
-    const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
-    const QDeadlineTimer whole_probe(kWholeProbeMs);
-    QStringList found;
-    for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
-        const QString month2 = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
-        const double seconds_left = static_cast<double>(whole_probe.remainingTime()) / 1000;
-        if (seconds_left <= 0 ||
-            !image_exists(http_session, summary_image_url(site_url, month.year(), month2),
-                          seconds_left)) {
-            break;
-        }
-        found.prepend(month_year_label(month));
-    }
-    return found;
+    return MonthProbe(http_session, site_url, today).result();
 }
 
 std::pair<int, QString> parse_month_year_label(const QString& label) {

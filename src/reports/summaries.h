@@ -3,9 +3,14 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace zorva {
 
+class PendingRequest;
 class TimeoutSession;
 
 // The oldest month the site publishes a summary image for.
@@ -52,9 +57,71 @@ QString month_year_label(QDate month);
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2);
 
-// The month probe: from the month before `today` back to ZEST_START, one
-// request at a time, stopping at the first month without an image. The
-// labels of the months found, oldest first.
+// Which months of a newest-first run to ask about, and when the answers so
+// far settle the run: the months found are those from the newest back to the
+// first one without an image. The newest month is asked alone, so that a site
+// that is down costs one exchange; once it exists, questions go out newest
+// first for the `window` months from the newest one still unanswered. No
+// month older than a known missing one is ever asked for.
+class ProbeWindow {
+  public:
+    ProbeWindow(int months, int window);
+
+    // The months (0 is the newest) to ask about now; each is then in flight.
+    std::vector<int> next_to_send();
+    // Records an answer for a month in flight. Returns the months still in
+    // flight whose answers no longer matter; they count as settled.
+    std::vector<int> record(int month, bool exists);
+    bool done() const { return found_ == first_missing_; }
+    // While not done, how many of the newest months are known to exist.
+    int found() const { return found_; }
+    const std::set<int>& in_flight() const { return in_flight_; }
+
+  private:
+    int months_;
+    int window_;
+    int next_ = 0;
+    int first_missing_;
+    int found_ = 0;
+    std::vector<bool> exists_;
+    std::set<int> in_flight_;
+};
+
+// Questions out at a time once the newest month has answered. Over HTTP/2
+// they share one connection, and eight keep 70 months within about a dozen
+// round trips; over HTTP/1.1 Qt opens six connections to a host and the
+// other two wait in its queue, ready for the first connection that frees.
+// After a missing month at most seven needless questions are out.
+constexpr int kMonthProbeWindow = 8;
+
+// The month probe: the months from the month before `today` back to
+// ZEST_START, newest first, up to the first month without an image, asked
+// through `http_session` with zest_png_exists' rule, a window of them at a
+// time. The first question goes out at construction, so the probe can run
+// while the caller does other work; the rest go out while result() waits.
+// Dropping the probe drops its questions, without a message.
+class MonthProbe {
+  public:
+    MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today);
+    ~MonthProbe();
+    MonthProbe(const MonthProbe&) = delete;
+    MonthProbe& operator=(const MonthProbe&) = delete;
+
+    // The labels of the months found, oldest first. Waits on the event loop
+    // until they are settled, discarding user input meanwhile.
+    QStringList result();
+
+  private:
+    void send_more();
+
+    TimeoutSession& session_;
+    QString site_url_;
+    std::vector<QDate> months_;
+    ProbeWindow plan_{0, 1};
+    std::map<int, std::unique_ptr<PendingRequest>> checks_;  // by month
+};
+
+// A whole month probe: constructed and waited for.
 QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
                                  QDate today);
 

@@ -2,6 +2,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QPushButton>
+#include <utility>
 
 #include "app/busy_button.h"
 #include "app/dialogs.h"
@@ -38,7 +39,10 @@ void ZorvaApp::build_summaries_row() {
     row->layout()->setContentsMargins(kSideGap, 8, kSideGap, 0);
     column->addWidget(row);
 
-    const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
+    if (!month_probe_) {
+        month_probe_ = std::make_unique<MonthProbe>(*http, settings.site_url, local_now().date());
+    }
+    const QStringList months = std::exchange(month_probe_, nullptr)->result();
     combo_z_miesiacrok->set_entries(months);
     combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());
 

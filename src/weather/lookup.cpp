@@ -9,10 +9,12 @@
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
+#include "net/service_outage.h"
 #include "net/weather_api.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
 #include "selection/read_only_combo.h"
+#include "weather/archived_day.h"
 #include "weather/day_answer.h"
 #include "weather/value_labels.h"
 #include "weather/value_text.h"
@@ -52,26 +54,38 @@ void ZorvaApp::pobierz_dane() {
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
 
+    const ArchivePlace archived_place = archive_place(locality->lat, locality->lon);
     try {
         const HttpResponse answer =
             day_query(*http_meteostat, settings.api_host, locality->lat, locality->lon, date);
         if (answer.status != 200) {
-            show_weather_outcome(QStringLiteral("Błąd API: %1").arg(answer.status), "red", false);
-        } else if (const std::optional<nlohmann::json> record = first_daily_record(answer)) {
-            for (const ValueLabelText& text : VALUE_LABELS()) {
-                const QString key = QLatin1String(text.key);
-                labels_temp.at(key)->setText(value_label_text(key, fmt_member(*record, text.key)));
+            if (!is_outage_status(answer.status) || !show_archived_day(archived_place, date)) {
+                show_weather_outcome(QStringLiteral("Błąd API: %1").arg(answer.status), "red",
+                                     false);
             }
-            set_active_colors();
+        } else if (const std::optional<nlohmann::json> record = first_daily_record(answer)) {
+            show_record_values(*record);
             show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);
+            archive_day_answer(record_archive, answer, archived_place, date);
         } else {
             show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), "red", false);
         }
     } catch (const std::exception& failure) {
-        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red", false);
+        if (!is_service_outage(failure) || !show_archived_day(archived_place, date)) {
+            show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red",
+                                 false);
+        }
     }
 
     set_placed(loading_label, false);
+}
+
+void ZorvaApp::show_record_values(const nlohmann::json& record) {
+    for (const ValueLabelText& text : VALUE_LABELS()) {
+        const QString key = QLatin1String(text.key);
+        labels_temp.at(key)->setText(value_label_text(key, fmt_member(record, text.key)));
+    }
+    set_active_colors();
 }
 
 void ZorvaApp::show_weather_outcome(const QString& text, const char* colour, bool keep_values) {

@@ -6,14 +6,17 @@
 #include "app/constants.h"
 #include "app/hover_watcher.h"
 #include "app/label_style.h"
+#include "app/redraw.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "net/weather_api.h"
+#include "weather/status_label.h"
 
 namespace zorva {
 namespace {
 
 constexpr int kIconGap = 5;
+constexpr int kSideMargin = 20;
 constexpr int kTooltipOffset = 10;
 
 QWidget* make_tooltip_window(QWidget* owner) {
@@ -40,15 +43,19 @@ void ZorvaApp::build_status_row() {
     row->setSpacing(kIconGap);
     stack(view_column, frame_status, Placement{});
 
-    label_polaczenie = make_label(QString(), FONT_BOLD());
-    row->addWidget(label_polaczenie);
-
     // A text (not colour emoji) glyph, so the mark takes the label's blue.
     QFont icon_font = FONT_BOLD();
     icon_font.setFamilies(
         {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Symbola")});
     pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
     pomoc_ikona->setCursor(Qt::WhatsThisCursor);
+
+    // A long failure wraps within the margins of the form above, with room
+    // kept for the icon beside it.
+    const int room = window_width - 2 * kSideMargin - pomoc_ikona->sizeHint().width() - kIconGap;
+    label_polaczenie = new StatusLabel(room);
+    label_polaczenie->setFont(FONT_BOLD());
+    row->addWidget(label_polaczenie);
     row->addWidget(pomoc_ikona);
     pomoc_ikona->hide();
 
@@ -66,11 +73,20 @@ void ZorvaApp::show_tooltip_at(QPoint pointer) {
 void ZorvaApp::set_status(const QString& text, const char* colour) {
     label_polaczenie->setText(text);
     set_text_colour(label_polaczenie, QColor(QLatin1String(colour)));
+    refit(label_polaczenie);
+}
+
+void ZorvaApp::start_connection_check() {
+    connection_check_ = start_connection_probe(*http_meteostat, settings.api_host);
 }
 
 void ZorvaApp::sprawdz_polaczenie() {
+    if (!connection_check_) {
+        start_connection_check();
+    }
+    const std::unique_ptr<PendingRequest> check = std::move(connection_check_);
     try {
-        const HttpResponse answer = probe_connection(*http_meteostat, settings.api_host);
+        const HttpResponse answer = check->result();
         if (answer.status < 500) {
             set_status(QStringLiteral("Połączenie z Meteostat OK"), "green");
             pomoc_ikona->hide();

@@ -5,6 +5,7 @@
 
 #include "app/constants.h"
 #include "app/label_style.h"
+#include "app/redraw.h"
 #include "app/stacking.h"
 #include "app/styles.h"
 #include "app/zorva_app.h"
@@ -29,13 +30,19 @@ const QString kCheckText = QStringLiteral("SPRAWDŹ POGODĘ");
 
 QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelText>& texts, size_t first,
                        std::map<QString, QLabel*>& labels) {
+    // The gaps between labels are fixed; the outer ones belong to the
+    // stretches, so the longest values may use them rather than run past
+    // the window's edges. A row that fits sits exactly where fixed outer
+    // gaps would put it.
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     line->addStretch(1);
     for (size_t i = first; i < first + 3; ++i) {
+        if (i != first) {
+            line->addSpacing(2 * side_gap);
+        }
         const QString key = QLatin1String(texts[i].key);
         QLabel* label = make_label(PLACEHOLDER_TEXT(key), FONT_BOLD(), QColor(PLACEHOLDER_COLOR));
-        label->setContentsMargins(side_gap, 0, side_gap, 0);
         line->addWidget(label);
         labels[key] = label;
     }
@@ -100,6 +107,7 @@ void ZorvaApp::set_placeholders() {
         label->setText(PLACEHOLDER_TEXT(key));
         set_text_colour(label, QColor(PLACEHOLDER_COLOR));
     }
+    refit(frame_temp);
 }
 
 void ZorvaApp::set_active_colors() {
@@ -109,6 +117,8 @@ void ZorvaApp::set_active_colors() {
             set_text_colour(label, colour);
         }
     }
+    // Called once the values are written: their rows take their new widths.
+    refit(frame_temp);
 }
 
 }  // namespace zorva

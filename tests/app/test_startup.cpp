@@ -5,9 +5,11 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include "app/busy_bar.h"
 #include "app/constants.h"
+#include "app/quit_signals.h"
 #include "app/resource_paths.h"
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
@@ -48,6 +50,7 @@ class StartupTest : public QObject {
     void missing_logo_and_icon_are_tolerated();
     void corrupt_logo_fails_the_start_but_keeps_the_program();
     void closing_the_main_window_ends_the_event_loop();
+    void termination_signal_closes_the_window_and_ends_the_loop();
     void standard_dialogs_speak_polish();
 };
 
@@ -156,6 +159,28 @@ void StartupTest::closing_the_main_window_ends_the_event_loop() {
 
     bool forced = false;
     QTimer::singleShot(50, app->root, [&app] { app->root->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&forced] {
+        forced = true;
+        QApplication::exit(1);
+    });
+    guard.start(10000);
+    app->run();
+    QVERIFY(!forced);
+    QVERIFY(!app->root->isVisible());
+}
+
+void StartupTest::termination_signal_closes_the_window_and_ends_the_loop() {
+    testworld::Environment env;
+    env.set("ZORVA_API_HOST", testworld::closed_host());
+    ScriptedDialogs dialogs;
+    auto app = testworld::start_program();
+    QVERIFY(app);
+    close_on_termination_signals(app->root);
+
+    bool forced = false;
+    QTimer::singleShot(50, app->root, [] { ::raise(SIGTERM); });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&forced] {

@@ -1,4 +1,6 @@
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +19,7 @@ class WindowPlacementTest : public QObject {
     void pop_up_over_main_window_data();
     void pop_up_over_main_window();
     void center_window_moves_a_real_window();
+    void pop_up_centred_over_the_content_not_the_menu_bar();
     void logo_is_made_370_wide_data();
     void logo_is_made_370_wide();
     void resampling_keeps_flat_colour_and_transparency();
@@ -70,8 +73,32 @@ void WindowPlacementTest::center_window_moves_a_real_window() {
     QCOMPARE(pop_up.size(), QSize(251, 121));
     QCOMPARE(pop_up.pos(), QPoint(835, 480));
 
+    // Without a parent: over the screen, halves rounded down (251 / 2 = 125).
     center_window(&pop_up);
-    QCOMPARE(pop_up.pos(), centred_position_over(QRect(QPoint(), screen_size()), QSize(251, 121)));
+    const QSize screen = screen_size();
+    QCOMPARE(pop_up.pos(), QPoint(screen.width() / 2 - 125, screen.height() / 2 - 60));
+}
+
+void WindowPlacementTest::pop_up_centred_over_the_content_not_the_menu_bar() {
+    QMainWindow main_window;
+    main_window.setMenuBar(new QMenuBar);
+    main_window.menuBar()->addAction(QStringLiteral("Pomoc"));
+    auto* content = new QWidget;
+    content->setFixedSize(420, 420);
+    main_window.setCentralWidget(content);
+    main_window.show();
+    QVERIFY(content->mapTo(&main_window, QPoint(0, 0)).y() > 0);  // below the menu bar
+    main_window.move(main_window.pos() + QPoint(750, 330) - content->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE(content->mapToGlobal(QPoint(0, 0)), QPoint(750, 330));
+
+    QWidget change_log(&main_window, Qt::Window);
+    change_log.resize(400, 300);
+    center_window(&change_log, &main_window);
+    QCOMPARE(change_log.pos(), QPoint(760, 390));
+    QWidget odd(&main_window, Qt::Window);
+    odd.resize(251, 121);
+    center_window(&odd, &main_window);
+    QCOMPARE(odd.pos(), QPoint(835, 480));
 }
 
 void WindowPlacementTest::logo_is_made_370_wide_data() {

@@ -2,7 +2,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "help/about.h"
@@ -54,6 +53,10 @@ void HelpWindowsTest::change_log_window_is_read_only_and_centred() {
     auto app = testworld::start_program();
     QVERIFY(app);
 
+    // The content (below the menu bar) at (750, 330): a 400 x 300 window
+    // centred over its 420 x 420 goes to (760, 390).
+    app->root->move(app->root->pos() + QPoint(750, 330) - app->content->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE(app->content->mapToGlobal(QPoint(0, 0)), QPoint(750, 330));
     app->pokaz_log_zmian();
     auto* window = app->root->findChild<QWidget*>(QStringLiteral("change_log"));
     QVERIFY(window != nullptr);
@@ -61,7 +64,7 @@ void HelpWindowsTest::change_log_window_is_read_only_and_centred() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Log zmian"));
     QCOMPARE(window->size(), QSize(400, 300));
     QVERIFY(window->minimumSize() != window->maximumSize());
-    QCOMPARE(window->pos(), centred_position_over(app->root->geometry(), QSize(400, 300)));
+    QCOMPARE(window->pos(), QPoint(760, 390));
     QCOMPARE(window->windowModality(), Qt::ApplicationModal);
 
     auto* text = window->findChild<QPlainTextEdit*>();

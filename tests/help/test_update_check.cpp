@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "app/browser.h"
-#include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "scripted_dialogs.h"
@@ -153,6 +152,11 @@ void UpdateCheckTest::popup_shows_the_version_and_its_link_opens_the_download() 
     program_.dialogs->messages.clear();
 
     server_.script("GET", "/app/version.json", Reply::ok(R"({"version":"10.0"})"));
+    // The content (below the menu bar) at (750, 330): a 250 x 120 pop-up
+    // centred over its 420 x 420 goes to (835, 480).
+    ZorvaApp& app = *program_.app;
+    app.root->move(app.root->pos() + QPoint(750, 330) - app.content->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE(app.content->mapToGlobal(QPoint(0, 0)), QPoint(750, 330));
     program_.app->check_for_update();
     QWidget* window = update_popup(*program_.app);
     QVERIFY(window != nullptr);
@@ -163,7 +167,7 @@ void UpdateCheckTest::popup_shows_the_version_and_its_link_opens_the_download() 
     QVERIFY(window->isWindow());
     QCOMPARE(window->parentWidget(), program_.app->root);
     QCOMPARE(window->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(window->pos(), centred_position_over(program_.app->root->geometry(), QSize(250, 120)));
+    QCOMPARE(window->pos(), QPoint(835, 480));
 
     QStringList texts;
     for (const QLabel* label : window->findChildren<QLabel*>()) {

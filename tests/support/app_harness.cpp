@@ -14,6 +14,7 @@ Environment::Environment() {
         unset(name);
     }
     set("XDG_CONFIG_HOME", config_home_.path());
+    set("XDG_DATA_HOME", data_home_.path());
     // Nothing a test does not name may reach past this machine.
     set("ZORVA_API_HOST", closed_host());
     set("ZORVA_SITE_URL", QStringLiteral("https://") + closed_host());
@@ -78,6 +79,12 @@ bool RunningProgram::start(const TestServer& server, const std::optional<QDateTi
         clock = std::make_unique<zorva::ClockOverride>(*now);
     }
     dialogs = std::make_unique<ScriptedDialogs>();
+    app = start_program();
+    return app != nullptr;
+}
+
+bool RunningProgram::restart() {
+    app.reset();
     app = start_program();
     return app != nullptr;
 }

@@ -15,8 +15,8 @@ namespace testworld {
 
 class TestServer;
 
-// Gives the program under test a private settings folder and its own
-// settings through the environment (the weather API and the web site on
+// Gives the program under test private settings and data folders and its
+// own settings through the environment (the weather API and the web site on
 // closed loopback ports unless a test says otherwise), and puts everything
 // back afterwards.
 class Environment {
@@ -32,11 +32,14 @@ class Environment {
     void use_server(const TestServer& server);
     void unset(const char* name);
     QString config_home() const { return config_home_.path(); }
+    // Where the program keeps its record archive, instead of the user's own.
+    QString data_home() const { return data_home_.path(); }
 
   private:
     void remember(const char* name);
 
     QTemporaryDir config_home_;
+    QTemporaryDir data_home_;
     std::map<QByteArray, std::optional<QByteArray>> saved_;
 };
 
@@ -60,6 +63,9 @@ struct RunningProgram {
 
     // False when the program did not finish starting.
     bool start(const TestServer& server, const std::optional<QDateTime>& now = std::nullopt);
+    // Ends the program and starts a new one with the same settings and data
+    // folders, as a user who closes the program and opens it again.
+    bool restart();
     void stop();
 };
 

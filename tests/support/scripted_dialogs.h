@@ -12,8 +12,8 @@
 namespace testworld {
 
 // Stands in for the program's message boxes and save dialogs: records what
-// the user would have seen and answers save dialogs from a script (an empty
-// answer, or none left, means the user cancelled).
+// the user would have seen and answers questions and save dialogs from a
+// script (an empty file name, or none left, means the user cancelled).
 class ScriptedDialogs final : public zorva::Dialogs {
   public:
     struct Message {
@@ -36,6 +36,15 @@ class ScriptedDialogs final : public zorva::Dialogs {
         messages.append({kind, title, text, parent});
     }
 
+    // Questions are recorded with the messages, as MessageKind::Question.
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override {
+        if (on_show) {
+            on_show();
+        }
+        messages.append({zorva::MessageKind::Question, title, text, parent});
+        return next_answers.isEmpty() ? false : next_answers.takeFirst();
+    }
+
     QString ask_save_file_name(const zorva::SaveFileRequest& request) override {
         if (on_show) {
             on_show();
@@ -47,6 +56,8 @@ class ScriptedDialogs final : public zorva::Dialogs {
     QList<Message> messages;
     QList<zorva::SaveFileRequest> save_requests;
     QStringList next_file_names;
+    // Answers to questions in order; none left means "no".
+    QList<bool> next_answers;
     // Runs while each box or dialog is "open", to look at the window then.
     std::function<void()> on_show;
 };

@@ -1,4 +1,3 @@
-#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -10,21 +9,6 @@
 
 using namespace zorva;
 using testworld::Reply;
-
-namespace {
-
-void point_at(QWidget* widget, QEvent::Type type, QPoint global) {
-    if (type == QEvent::Enter) {
-        const QPointF local = widget->mapFromGlobal(QPointF(global));
-        QEnterEvent event(local, local, QPointF(global));
-        QCoreApplication::sendEvent(widget, &event);
-    } else {
-        QEvent event(QEvent::Leave);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-}
-
-}  // namespace
 
 class StatusRowTest : public QObject {
     Q_OBJECT
@@ -107,14 +91,14 @@ void StatusRowTest::no_server_means_no_connection_and_the_help_tooltip() {
     QCOMPARE(app->pomoc_ikona->text(), QStringLiteral("❔"));
     QCOMPARE(text_colour(app->pomoc_ikona), QColor("#0078D7"));
     QCOMPARE(app->pomoc_ikona->cursor().shape(), Qt::WhatsThisCursor);
-    // The icon stands 5 px right of the status text.
-    QCOMPARE(app->pomoc_ikona->geometry().left() - app->label_polaczenie->geometry().right() - 1,
-             5);
+    // The icon stands 5 px right of the status text, once the row is laid out.
+    QTRY_COMPARE(
+        app->pomoc_ikona->geometry().left() - app->label_polaczenie->geometry().right() - 1, 5);
     QVERIFY(dialogs.messages.isEmpty());
 
     const QPoint pointer = app->pomoc_ikona->mapToGlobal(QPoint(3, 4));
-    point_at(app->pomoc_ikona, QEvent::Enter, pointer);
-    QVERIFY(app->tooltip_window->isVisible());
+    QTest::mouseMove(app->pomoc_ikona, QPoint(3, 4));
+    QTRY_VERIFY(app->tooltip_window->isVisible());
     QCOMPARE(app->tooltip_window->pos(), pointer + QPoint(10, 10));
     const auto* hint = app->tooltip_window->findChild<QLabel*>();
     QCOMPARE(hint->text(), QStringLiteral("Sprawdź swoje połączenie internetowe"));
@@ -123,8 +107,8 @@ void StatusRowTest::no_server_means_no_connection_and_the_help_tooltip() {
     QTest::mouseMove(app->pomoc_ikona, QPoint(6, 8));
     QCOMPARE(app->tooltip_window->pos(), pointer + QPoint(10, 10));
 
-    point_at(app->pomoc_ikona, QEvent::Leave, {});
-    QVERIFY(!app->tooltip_window->isVisible());
+    QTest::mouseMove(app->label_logo, QPoint(5, 5));
+    QTRY_VERIFY(!app->tooltip_window->isVisible());
 }
 
 QTEST_MAIN(StatusRowTest)

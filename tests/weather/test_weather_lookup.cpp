@@ -8,6 +8,7 @@
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "net/weather_api.h"
 #include "scripted_dialogs.h"
 #include "selection/clock.h"
 #include "selection/read_only_combo.h"
@@ -48,11 +49,20 @@ class WeatherLookupTest : public QObject {
     void starts_with_start_date_and_placeholders();
     void lookup_outcome_data();
     void lookup_outcome();
+    void archived_day_stands_in_for_the_service_data();
+    void archived_day_stands_in_for_the_service();
+    void archived_values_survive_a_restart();
     void loading_state_is_shown_during_the_wait();
     void incomplete_or_impossible_date_asks_nothing_of_the_server();
 
   private:
     void click_check() { QTest::mouseClick(program_.app->btn_sprawdz, Qt::LeftButton); }
+    void choose_karniewo_5_march_2021() {
+        program_.app->combo_miasto->pick(QStringLiteral("Karniewo"));
+        program_.app->combo_rok->pick(QStringLiteral("2021"));
+        program_.app->combo_miesiac->pick(QStringLiteral("Marzec"));
+        program_.app->combo_dzien->pick(QStringLiteral("05"));
+    }
     void verify_values(const QStringList& texts, bool active);
     void verify_idle_button();
 
@@ -196,6 +206,102 @@ void WeatherLookupTest::lookup_outcome() {
                  std::string("lat=52.8&lon=21.0&start=2021-03-05&end=2021-03-05&units=metric"));
         QVERIFY(requests[0].has_header("X-RapidAPI-Key"));
     }
+}
+
+void WeatherLookupTest::archived_day_stands_in_for_the_service_data() {
+    QTest::addColumn<int>("first_status");  // what the service said while it could: 0, never asked
+    QTest::addColumn<QByteArray>("first_body");
+    QTest::addColumn<QString>("then");  // how it fails afterwards
+    QTest::addColumn<QString>("text");  // status text, or its start for failures
+
+    const QByteArray records = QByteArray::fromStdString(kTwoRecords);
+    const QString archived = QStringLiteral("Brak połączenia — dane z archiwum z 17-06-2025");
+    const QString failed = QStringLiteral("Błąd połączenia: ");
+    QTest::newRow("kept, no server") << 200 << records << "no server" << archived;
+    QTest::newRow("kept, 503") << 200 << records << "503" << archived;
+    QTest::newRow("kept, 429") << 200 << records << "429" << archived;
+    QTest::newRow("kept, TLS") << 200 << records << "TLS" << archived;
+    QTest::newRow("kept, 404") << 200 << records << "404" << QStringLiteral("Błąd API: 404");
+    QTest::newRow("kept, not JSON") << 200 << records << "not JSON" << failed;
+    QTest::newRow("never asked, no server") << 0 << QByteArray() << "no server" << failed;
+    QTest::newRow("never asked, 503")
+        << 0 << QByteArray() << "503" << QStringLiteral("Błąd API: 503");
+    QTest::newRow("error status not kept") << 500 << records << "no server" << failed;
+    QTest::newRow("no records") << 200 << QByteArray(R"({"data":[]})") << "no server" << failed;
+    QTest::newRow("records of numbers not kept")
+        << 200 << QByteArray(R"({"data":[1]})") << "no server" << failed;
+    QTest::newRow("record without a date not kept")
+        << 200 << QByteArray(R"({"data":[{"tmin":1.5}]})") << "no server" << failed;
+    QTest::newRow("record of another day is no record of this one")
+        << 200 << QByteArray(R"({"data":[{"date":"2021-03-06","tmin":1.5}]})") << "no server"
+        << failed;
+    QTest::newRow("cut answer not kept") << -200 << records << "no server" << failed;
+}
+
+void WeatherLookupTest::archived_day_stands_in_for_the_service() {
+    QFETCH(int, first_status);
+    QFETCH(QByteArray, first_body);
+    QFETCH(QString, then);
+    QFETCH(QString, text);
+
+    ZorvaApp& app = *program_.app;
+    choose_karniewo_5_march_2021();
+    if (first_status != 0) {
+        Reply reply{std::abs(first_status),
+                    {{"Content-Type", "application/json"}},
+                    first_body.toStdString()};
+        if (first_status < 0) {
+            reply.cut(40);
+        }
+        server_.script("GET", "/point/daily", reply);
+        click_check();
+    }
+    if (then == QLatin1String("no server")) {
+        app.settings.api_host = testworld::closed_host();
+    } else if (then == QLatin1String("TLS")) {
+        // A session that does not trust the test server's certificate.
+        app.http_meteostat = std::make_unique<TimeoutSession>();
+        app.http_meteostat->set_default_headers(api_headers(app.settings));
+    } else if (then == QLatin1String("not JSON")) {
+        server_.script("GET", "/point/daily", Reply::ok("<html>Bad gateway</html>", "text/html"));
+    } else {
+        server_.script("GET", "/point/daily", Reply(then.toInt(), {}, kTwoRecords));
+    }
+    click_check();
+
+    const QString shown = app.label_polaczenie->text();
+    QVERIFY2(shown.startsWith(text), qPrintable(shown));
+    const bool from_archive = text.startsWith(QStringLiteral("Brak połączenia"));
+    QCOMPARE(text_colour(app.label_polaczenie), QColor(from_archive ? "orange" : "red"));
+    verify_values(from_archive ? kTwoRecordsTexts : placeholders(), from_archive);
+    verify_idle_button();
+    QVERIFY(program_.dialogs->messages.isEmpty());
+}
+
+void WeatherLookupTest::archived_values_survive_a_restart() {
+    server_.script("GET", "/point/daily",
+                   Reply::ok(R"({"data":[{"date":"2021-03-05","tmin":12,"tmax":12.0,)"
+                             R"("tavg":null,"pres":1013}]})",
+                             "application/json"));
+    choose_karniewo_5_march_2021();
+    click_check();
+    const QStringList texts = {"Tmin: 12°C",    "Tmax: 12.0°C",     "Śr: brak°C",
+                               "Opad: brak mm", "Wiatr: brak km/h", "Ciśn: 1013 hPa"};
+    verify_values(texts, true);
+
+    program_.clock.reset();
+    program_.clock = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 7, 1), QTime(6, 0)));
+    program_.env->set("ZORVA_API_HOST", testworld::closed_host());
+    QVERIFY(program_.restart());
+    verify_values(placeholders(), false);
+    choose_karniewo_5_march_2021();
+    click_check();
+
+    verify_values(texts, true);
+    QCOMPARE(program_.app->label_polaczenie->text(),
+             QStringLiteral("Brak połączenia — dane z archiwum z 17-06-2025"));
+    QCOMPARE(text_colour(program_.app->label_polaczenie), QColor("orange"));
+    verify_idle_button();
 }
 
 void WeatherLookupTest::loading_state_is_shown_during_the_wait() {

@@ -1,0 +1,400 @@
+// Times the start-up month probe and the whole start, from ZorvaApp
+// construction (and from process start) to the main window shown, with 36 and
+// 70 monthly summaries published, at 0 ms and 50 ms round trip, over HTTP/1.1
+// (the test server) and HTTP/2 (nginx, when installed). Each is printed beside
+// the same HEADs sent one after another on one connection, measured in the
+// same run. A second table sends the 70 HEADs with other windows, with and
+// without HTTP/1.1 pipelining, straight through Qt.
+//
+//   build/bench/startup_bench
+//   build/bench/startup_bench --start   (the child: one start, prints its times)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "latency_proxy.h"
+#include "net/site.h"
+#include "net/timeout_session.h"
+#include "nginx_site.h"
+#include "reports/summaries.h"
+#include "selection/clock.h"
+#include "test_server.h"
+
+using namespace zorva;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr auto kFarOneWay = 25ms;  // a server elsewhere in Europe: 50 ms round trip
+
+// ---- the child: one start of the program ---------------------------------
+
+class ShownWatch : public QObject {
+  public:
+    explicit ShownWatch(QElapsedTimer& clock) : clock_(clock) {}
+    qint64 shown_after_ms = -1;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && shown_after_ms < 0) {
+            shown_after_ms = clock_.elapsed();
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    QElapsedTimer& clock_;
+};
+
+int start_once() {
+    QElapsedTimer clock;
+    clock.start();
+    ZorvaApp app;
+    ShownWatch watch(clock);
+    app.root->installEventFilter(&watch);
+    app.run();
+    std::printf("%lld\n", static_cast<long long>(watch.shown_after_ms));
+    return watch.shown_after_ms >= 0 ? 0 : 1;
+}
+
+// ---- the worlds -----------------------------------------------------------
+
+QDate newest_month() {
+    const QDate today = local_now().date();
+    return QDate(today.year(), today.month(), 1).addMonths(-1);
+}
+
+std::string image_path(QDate month) {
+    return QStringLiteral("/app/zestawienia/%1/%2.png")
+        .arg(month.year())
+        .arg(month.month(), 2, 10, QLatin1Char('0'))
+        .toStdString();
+}
+
+int months_to_zest_start() {
+    int count = 0;
+    for ([[maybe_unused]] const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
+        ++count;
+    }
+    return count;
+}
+
+// A site with `published` months from the newest back, and the weather
+// API's root, on one host.
+struct Site {
+    std::string protocol;
+    int published = 0;
+    int port = 0;
+    std::unique_ptr<testworld::TestServer> plain;
+    std::unique_ptr<testworld::NginxSite> nginx;
+};
+
+std::unique_ptr<Site> http1_site(int published) {
+    auto site = std::make_unique<Site>();
+    site->protocol = "HTTP/1.1";
+    site->published = published;
+    site->plain = std::make_unique<testworld::TestServer>();
+    if (!site->plain->start()) {
+        return nullptr;
+    }
+    site->plain->script("HEAD", "/", testworld::Reply::with_status(200));
+    QDate month = newest_month();
+    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
+        site->plain->script("HEAD", image_path(month), testworld::Reply::with_status(200));
+    }
+    site->port = site->plain->port();
+    return site;
+}
+
+std::unique_ptr<Site> http2_site(int published) {
+    if (!testworld::NginxSite::available()) {
+        return nullptr;
+    }
+    auto site = std::make_unique<Site>();
+    site->protocol = "HTTP/2";
+    site->published = published;
+    site->nginx = std::make_unique<testworld::NginxSite>();
+    QDate month = newest_month();
+    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
+        site->nginx->publish(image_path(month), std::string(2048, 'p'));
+    }
+    if (!site->nginx->start()) {
+        return nullptr;
+    }
+    site->port = site->nginx->port();
+    return site;
+}
+
+// The site as the program sees it: at once, or behind a proxy that adds the
+// round trip.
+struct Route {
+    std::unique_ptr<testworld::LatencyProxy> proxy;
+    QString host;
+};
+
+Route route_to(const Site& site, std::chrono::milliseconds one_way) {
+    Route route;
+    if (one_way.count() == 0) {
+        route.host = QStringLiteral("localhost:%1").arg(site.port);
+        return route;
+    }
+    route.proxy = std::make_unique<testworld::LatencyProxy>(site.port, one_way);
+    route.proxy->start();
+    route.host = QString::fromStdString(route.proxy->host());
+    return route;
+}
+
+QString ca_path() {
+    return QString::fromStdString(testworld::shared_test_certificate().ca_path);
+}
+
+// ---- the measurements -----------------------------------------------------
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::unique_ptr<TimeoutSession> fresh_session() {
+    auto session = std::make_unique<TimeoutSession>();
+    session->trust_ca_file(ca_path());
+    return session;
+}
+
+// The months asked one after another on one connection, as the program
+// used to do it.
+double sequential_probe_ms(const QString& site_url) {
+    auto session = fresh_session();
+    QElapsedTimer clock;
+    clock.start();
+    for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
+        const QString month2 = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
+        if (!zest_png_exists(*session, site_url, month.year(), month2)) {
+            break;
+        }
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+double program_probe_ms(const QString& site_url, int expected) {
+    auto session = fresh_session();
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList found =
+        probe_summary_months(*session, site_url, local_now().date().addDays(0));
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (found.size() != expected) {
+        std::fprintf(stderr, "probe found %lld months, expected %d\n",
+                     static_cast<long long>(found.size()), expected);
+    }
+    return ms;
+}
+
+// The same window rule driven straight through Qt, to try windows and
+// pipelining that the program's session does not offer.
+double raw_probe_ms(const QString& site_url, int window, bool pipelining, bool http2) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(ca_path()));
+    QNetworkAccessManager manager;
+    std::vector<QDate> months;
+    for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
+        months.push_back(month);
+    }
+    ProbeWindow plan(static_cast<int>(months.size()), window);
+    std::map<int, QNetworkReply*> flying;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    std::function<void()> send_more = [&] {
+        for (int index : plan.next_to_send()) {
+            const QDate month = months[static_cast<size_t>(index)];
+            QNetworkRequest request(QUrl(summary_image_url(
+                site_url, month.year(),
+                QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0')))));
+            request.setSslConfiguration(tls);
+            request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, pipelining);
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, http2);
+            QNetworkReply* reply = manager.head(request);
+            flying[index] = reply;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, index, reply] {
+                const int status =
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                flying.erase(index);
+                reply->deleteLater();
+                for (int moot : plan.record(index, status == 200)) {
+                    QNetworkReply* dropped = flying[moot];
+                    flying.erase(moot);
+                    dropped->disconnect();
+                    dropped->abort();
+                    dropped->deleteLater();
+                }
+                if (plan.done()) {
+                    loop.quit();
+                } else {
+                    send_more();
+                }
+            });
+        }
+    };
+    send_more();
+    if (!plan.done()) {
+        loop.exec();
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+struct StartTimes {
+    double constructed_ms = -1;  // ZorvaApp construction to window shown
+    double process_ms = -1;      // process start to window shown
+};
+
+StartTimes start_ms(const QString& api_host, const QString& site_url, bool with_ca) {
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("ZORVA_API_KEY"), testworld::test_api_key());
+    env.insert(QStringLiteral("ZORVA_API_HOST"), api_host);
+    env.insert(QStringLiteral("ZORVA_SITE_URL"), site_url);
+    if (with_ca) {
+        env.insert(QStringLiteral("ZORVA_CA_FILE"), ca_path());
+    } else {
+        env.remove(QStringLiteral("ZORVA_CA_FILE"));
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start")});
+    StartTimes times;
+    if (child.waitForReadyRead(60000)) {
+        times.process_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        times.constructed_ms = child.readLine().trimmed().toDouble();
+    }
+    child.waitForFinished(10000);
+    return times;
+}
+
+StartTimes median_start(const QString& api_host, const QString& site_url, bool with_ca) {
+    std::vector<double> constructed;
+    std::vector<double> process;
+    for (int i = 0; i < kRepeats; ++i) {
+        const StartTimes times = start_ms(api_host, site_url, with_ca);
+        constructed.push_back(times.constructed_ms);
+        process.push_back(times.process_ms);
+    }
+    return {median(constructed), median(process)};
+}
+
+template <typename Measure>
+double median_of(Measure measure) {
+    std::vector<double> values;
+    for (int i = 0; i < kRepeats; ++i) {
+        values.push_back(measure());
+    }
+    return median(values);
+}
+
+void measure_site(const Site& site, std::chrono::milliseconds one_way) {
+    const Route route = route_to(site, one_way);
+    const QString site_url = QStringLiteral("https://") + route.host;
+    const double rtt = 2.0 * static_cast<double>(one_way.count());
+    const int expected = std::min(site.published, months_to_zest_start());
+
+    const double sequential = median_of([&] { return sequential_probe_ms(site_url); });
+    const double probe = median_of([&] { return program_probe_ms(site_url, expected); });
+    const StartTimes start = median_start(route.host, site_url, true);
+    // The round trips the start took beyond half a second.
+    const double trips = rtt > 0 ? (start.constructed_ms - 500.0) / rtt : 0.0;
+    std::printf("%-8s %3d %4.0f ms | %8.0f %8.0f %6.2f | %8.0f %8.0f %8.0f %6.2f\n",
+                site.protocol.c_str(), site.published, rtt, sequential, probe, probe / sequential,
+                start.constructed_ms, start.process_ms, trips, start.constructed_ms / sequential);
+    std::fflush(stdout);
+}
+
+void measure_windows(const Site& site, bool http2) {
+    const Route route = route_to(site, kFarOneWay);
+    const QString site_url = QStringLiteral("https://") + route.host;
+    const double sequential = median_of([&] { return sequential_probe_ms(site_url); });
+    std::printf("%-8s sequential on one connection: %6.0f ms\n", site.protocol.c_str(), sequential);
+    for (int window : {1, 4, 6, 8, 12, 18, 24}) {
+        for (bool pipelining : http2 ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+            const double ms =
+                median_of([&] { return raw_probe_ms(site_url, window, pipelining, http2); });
+            std::printf("%-8s window %2d  pipelining %-3s  %6.0f ms  %5.2f of sequential\n",
+                        site.protocol.c_str(), window, pipelining ? "on" : "off", ms,
+                        ms / sequential);
+            std::fflush(stdout);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--start") {
+        return start_once();
+    }
+    QCoreApplication application(argc, argv);
+    const int all = months_to_zest_start();
+    std::printf("Month probe and start-up; %d months back to the first summary\n\n", all);
+
+    std::printf(
+        "protocol  months rtt | sequential  probe  ratio | "
+        "start    process   rtts>0.5s  start/sequential\n");
+    std::vector<std::unique_ptr<Site>> sites;
+    for (int published : {36, 70}) {
+        sites.push_back(http1_site(published));
+        sites.push_back(http2_site(published));
+    }
+    for (const auto& site : sites) {
+        if (!site) {
+            continue;
+        }
+        for (auto one_way : {0ms, kFarOneWay}) {
+            measure_site(*site, one_way);
+        }
+    }
+    if (!testworld::NginxSite::available()) {
+        std::printf("(HTTP/2 rows need nginx)\n");
+    }
+
+    std::printf("\nStart with nothing answering (ms, median of %d)\n", kRepeats);
+    const QString closed = testworld::closed_host();
+    const StartTimes without_ca = median_start(closed, QStringLiteral("https://") + closed, false);
+    const StartTimes with_ca = median_start(closed, QStringLiteral("https://") + closed, true);
+    std::printf("without CA file: start %6.0f  process %6.0f\n", without_ca.constructed_ms,
+                without_ca.process_ms);
+    std::printf("with CA file:    start %6.0f  process %6.0f  difference %+5.0f\n",
+                with_ca.constructed_ms, with_ca.process_ms,
+                with_ca.constructed_ms - without_ca.constructed_ms);
+
+    std::printf("\nWindows and pipelining, 70 months at 50 ms round trip\n");
+    for (const auto& site : sites) {
+        if (site && site->published == 70) {
+            measure_windows(*site, site->protocol == "HTTP/2");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+# The Debian package, made by `cpack` in the build folder (scripts/package.sh).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorva)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "ZORVA sp. z o.o.")
+set(CPACK_PACKAGE_CONTACT "ZORVA sp. z o.o. <kontakt@zorva.pl>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "archived daily weather, PDF weather reports")
+# Lines of at most 80 characters, as dpkg shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "ZORVA is a desktop program with a Polish user interface for archived daily"
+    "weather in ten localities around Maków Mazowiecki, Poland, taken from the"
+    "Meteostat service through RapidAPI (an API key is needed)."
+    ""
+    "It shows a chosen day's lowest, highest and mean temperature, precipitation,"
+    "wind speed and air pressure; saves an A4 PDF weather report with one table"
+    "row per day for a range of dates; and downloads the monthly temperature"
+    "summary images published on the program's web site.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+# Everything a plain install gets, plus the Debian change log, in one package.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL zorva debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorva.pl")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Qt and the C++ runtime come from dpkg-shlibdeps; the fonts are looked up by family name:
+# DejaVu Sans and DejaVu Sans Mono stand in for the window's Windows fonts, Symbola draws
+# the status row's help mark.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-symbola")
+# Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+
+include(CPack)

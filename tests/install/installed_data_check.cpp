@@ -1,0 +1,117 @@
+// Runs from inside an installed tree (copied into its bin/ beside the
+// installed program) and drives the program there against the local test
+// world, so the tree's data files and the lookup relative to the executable
+// are what a PDF export uses. Not run from the build folder: see
+// check_installed_tree.sh.
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/resource_paths.h"
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "pdf_reader.h"
+#include "selection/clock.h"
+#include "selection/read_only_combo.h"
+#include "test_server.h"
+
+using namespace zorva;
+using testworld::Reply;
+
+class InstalledDataCheck : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void data_folder_is_the_trees_own();
+    void window_shows_logo_and_icon();
+    void pdf_export_embeds_the_trees_logo_and_fonts();
+
+  private:
+    testworld::TestServer server_;
+    std::unique_ptr<testworld::Environment> env_;
+    std::unique_ptr<ClockOverride> clock_;
+    std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
+    std::unique_ptr<ZorvaApp> app_;
+    QTemporaryDir out_;
+};
+
+void InstalledDataCheck::initTestCase() {
+    QVERIFY(server_.start());
+    env_ = std::make_unique<testworld::Environment>();
+    env_->use_server(server_);
+    // The test world points the program at the source tree's data; this check
+    // wants exactly what the program finds for itself from where it lies.
+    set_base_path_for_tests(data_folder_for(QCoreApplication::applicationDirPath()));
+    clock_ = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31)));
+    dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
+    app_ = testworld::start_program();
+    QVERIFY(app_);
+    QVERIFY(dialogs_->messages.isEmpty());
+}
+
+void InstalledDataCheck::cleanupTestCase() {
+    app_.reset();
+    dialogs_.reset();
+    clock_.reset();
+    env_.reset();
+}
+
+void InstalledDataCheck::data_folder_is_the_trees_own() {
+    const QString expected =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zorva"));
+    QCOMPARE(BASE_PATH(), expected);
+    QVERIFY(BASE_PATH() != testworld::source_resources());
+}
+
+void InstalledDataCheck::window_shows_logo_and_icon() {
+    QVERIFY2(!app_->logo_img.isNull(), "logo-aplikacja.png not found or not decoded");
+    QVERIFY2(!app_->root->windowIcon().availableSizes().isEmpty(),
+             "ikona.ico not found or not decoded");
+}
+
+void InstalledDataCheck::pdf_export_embeds_the_trees_logo_and_fonts() {
+    app_->set_tab(QStringLiteral("Raporty"));
+    app_->combo_r_od_rok->pick(QStringLiteral("2025"));
+    app_->combo_r_od_miesiac->pick(QStringLiteral("Styczeń"));
+    app_->combo_r_od_dzien->set_text(QStringLiteral("01"));
+    app_->combo_r_do_rok->pick(QStringLiteral("2025"));
+    app_->combo_r_do_miesiac->pick(QStringLiteral("Styczeń"));
+    app_->combo_r_do_dzien->set_text(QStringLiteral("02"));
+    server_.script("GET", "/point/daily",
+                   Reply::ok(R"({"data":[)"
+                             R"({"date":"2025-01-01","tmin":-2.0,"tmax":3.5,"tavg":0.4,)"
+                             R"("prcp":0.0,"wspd":12.0,"pres":1009.6},)"
+                             R"({"date":"2025-01-02","tmin":-4.5,"tmax":1.0,"tavg":null,)"
+                             R"("prcp":1.2,"wspd":8.5,"pres":1012.0}]})",
+                             "application/json"));
+    const QString path = out_.filePath(QStringLiteral("raport.pdf"));
+    dialogs_->next_file_names = QStringList{path};
+
+    QTest::mouseClick(app_->btn_generuj, Qt::LeftButton);
+
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Zapisano raport PDF:\n") + path);
+    QVERIFY(testworld::pdf_structure_ok(path));
+    QVERIFY(testworld::read_pdf_text(path).find(QStringLiteral("02-01-2025 -4.5 1.0")));
+
+    const std::vector<testworld::PdfFont> fonts = testworld::read_pdf_fonts(path);
+    QVERIFY(!fonts.empty());
+    for (const testworld::PdfFont& font : fonts) {
+        QVERIFY2(font.embedded && font.name.contains(QLatin1String("DejaVuSans")),
+                 qPrintable(font.name));
+    }
+
+    const QSize logo = QImage(resource_file(QStringLiteral("logo-pdf.png"))).size();
+    QVERIFY(!logo.isEmpty());
+    const std::vector<testworld::PdfImage> images = testworld::read_pdf_images(path);
+    QCOMPARE(images.size(), size_t(1));
+    QCOMPARE(QSize(images[0].width, images[0].height), logo);
+}
+
+QTEST_MAIN(InstalledDataCheck)
+#include "installed_data_check.moc"

@@ -1,0 +1,686 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/label_style.h"
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "net/json_slices.h"
+#include "net/record_archive.h"
+#include "net/request_failure.h"
+#include "net/service_outage.h"
+#include "pdf_reader.h"
+#include "selection/read_only_combo.h"
+#include "test_server.h"
+
+using namespace zorva;
+using testworld::Reply;
+using Kind = RequestFailure::Kind;
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+
+const ArchivePlace kMakow{QStringLiteral("52.8661"), QStringLiteral("21.0998")};
+const ArchivePlace kKarniewo{QStringLiteral("52.8"), QStringLiteral("21.0")};
+
+QDate jan(int day) {
+    return QDate(2025, 1, day);
+}
+
+QDateTime at(int day, int hour = 12) {
+    return QDateTime(QDate(2025, 6, day), QTime(hour, 0));
+}
+
+// One record in the service's own spelling, with `tmin` written as given.
+std::string record_text(QDate day, const std::string& tmin = "-2.0") {
+    return R"({"date":")" + day.toString(Qt::ISODate).toStdString() + R"( 00:00:00","tmin":)" +
+           tmin + R"(,"tmax":3.5,"tavg":null,"prcp":0.0})";
+}
+
+std::string body_of(const std::vector<std::string>& records) {
+    std::string body = R"({"meta":{"generated":"2025-06-17 08:00:00"},"data":[)";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        body += (i > 0 ? "," : "") + records[i];
+    }
+    return body + "]}";
+}
+
+// A range answer with a record for every `step`-th day.
+std::string days_body(QDate first, QDate last, const std::string& tmin = "-2.0", int step = 1) {
+    std::vector<std::string> records;
+    for (QDate day = first; day <= last; day = day.addDays(step)) {
+        records.push_back(record_text(day, tmin));
+    }
+    return body_of(records);
+}
+
+std::vector<nlohmann::json> data_of(const std::string& body) {
+    const nlohmann::json parsed = nlohmann::json::parse(body);
+    const auto data = parsed.find("data");
+    if (data == parsed.end() || !data->is_array()) {
+        return {};
+    }
+    return {data->begin(), data->end()};
+}
+
+bool store_range(RecordArchive& archive, const ArchivePlace& place, QDate first, QDate last,
+                 const std::string& body, const QDateTime& fetched) {
+    return archive.store_range_answer(
+        {place, first, last, QByteArray::fromStdString(body), fetched}, data_of(body));
+}
+
+bool store_day(RecordArchive& archive, const ArchivePlace& place, QDate day,
+               const std::string& body, const QDateTime& fetched) {
+    return archive.store_day_answer({place, day, day, QByteArray::fromStdString(body), fetched},
+                                    data_of(body));
+}
+
+// What the archive file holds, read past the program: "day|record" rows.
+QStringList stored_rows(const QString& path) {
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "test-reader");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            // Records are kept as text, not as bytes.
+            QSqlQuery query(QStringLiteral("SELECT day, record FROM daily_records"
+                                           " WHERE typeof(record) = 'text' ORDER BY day"),
+                            db);
+            while (query.next()) {
+                rows << query.value(0).toString() + "|" + query.value(1).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("test-reader");
+    return rows;
+}
+
+// Another program's connection that holds the file's write lock.
+class ForeignLock {
+  public:
+    explicit ForeignLock(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        held_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~ForeignLock() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool held() const { return held_; }
+
+  private:
+    static inline const QString kName = QStringLiteral("test-foreign-lock");
+    bool held_ = false;
+};
+
+// Writes larger than `bytes` fail with EFBIG instead of killing the process,
+// as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previous_handler_;
+};
+
+// Lines written to standard error while it lives.
+class CapturedErrors {
+  public:
+    CapturedErrors() : saved_(std::cerr.rdbuf(buffer_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
+    QStringList lines() const {
+        return QString::fromStdString(buffer_.str()).split('\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    std::ostringstream buffer_;
+    std::streambuf* saved_;
+};
+
+}  // namespace
+
+class RecordArchiveTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void record_texts_are_cut_from_the_body_data();
+    void record_texts_are_cut_from_the_body();
+    void records_are_kept_as_received_across_reopening();
+    void newer_fetch_replaces_older();
+    void range_coverage_data();
+    void range_coverage();
+    void answers_that_cannot_be_filed_are_not_kept_data();
+    void answers_that_cannot_be_filed_are_not_kept();
+    void outages_are_told_from_other_failures_data();
+    void outages_are_told_from_other_failures();
+    void an_unusable_file_is_skipped_for_the_run_data();
+    void an_unusable_file_is_skipped_for_the_run();
+    void a_write_lock_held_elsewhere_leaves_reading_possible();
+    void two_programs_share_the_file();
+
+    void lookup_and_report_work_from_the_archive_once_the_service_is_gone();
+    void a_broken_archive_never_stops_the_program_data();
+    void a_broken_archive_never_stops_the_program();
+
+  private:
+    QString archive_path() const { return folder_->filePath(QStringLiteral("a/archiwum.sqlite")); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    testworld::TestServer server_;
+    testworld::RunningProgram program_;
+    QTemporaryDir out_;
+};
+
+void RecordArchiveTest::initTestCase() {
+    QVERIFY(server_.start());
+}
+
+void RecordArchiveTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    server_.clear_script();
+    server_.clear_requests();
+}
+
+void RecordArchiveTest::cleanup() {
+    program_.stop();
+    folder_.reset();
+}
+
+void RecordArchiveTest::record_texts_are_cut_from_the_body_data() {
+    QTest::addColumn<std::string>("body");
+    QTest::addColumn<std::vector<std::string>>("texts");
+    using Texts = std::vector<std::string>;
+    QTest::newRow("two records") << std::string(R"({"data":[{"a":1},{"b":2}]})")
+                                 << Texts{R"({"a":1})", R"({"b":2})"};
+    QTest::newRow("spacing, spelling and look-alikes kept")
+        << std::string(
+               "{ \"meta\" : {\"x\":[1,{\"data\":[9]}]}, \"data\" :\n [ {\"tmin\": 12.30 "
+               ", \"s\":\"a,]}\\\"b\", \"t\": \"\\u00f3\"} ,\r\n\t{\"tmax\":1e2} ] }")
+        << Texts{R"({"tmin": 12.30 , "s":"a,]}\"b", "t": "\u00f3"})", R"({"tmax":1e2})"};
+    QTest::newRow("every kind of value")
+        << std::string(R"({"data":[1,-2.5e3,"x",null,true,[],{}]})")
+        << Texts{"1", "-2.5e3", R"("x")", "null", "true", "[]", "{}"};
+    QTest::newRow("escaped name") << std::string(R"({"\u0064ata":[7]})") << Texts{"7"};
+    QTest::newRow("last of two") << std::string(R"({"data":[1],"data":[2,3]})") << Texts{"2", "3"};
+    QTest::newRow("byte order mark") << std::string("\xEF\xBB\xBF{\"data\":[5]}") << Texts{"5"};
+    QTest::newRow("empty list") << std::string(R"({"data":[ ]})") << Texts{};
+    QTest::newRow("null") << std::string(R"({"data":null})") << Texts{};
+    QTest::newRow("missing") << std::string(R"({"meta":{"data":[1]}})") << Texts{};
+    QTest::newRow("empty object") << std::string("{ }") << Texts{};
+    QTest::newRow("not an object") << std::string(R"([{"data":[1]}])") << Texts{};
+}
+
+void RecordArchiveTest::record_texts_are_cut_from_the_body() {
+    QFETCH(std::string, body);
+    QFETCH(std::vector<std::string>, texts);
+    const std::vector<std::string_view> cut = data_element_texts(body);
+    QCOMPARE(std::vector<std::string>(cut.begin(), cut.end()), texts);
+    // Each text reads back as the very element the body gives.
+    const nlohmann::json parsed = nlohmann::json::parse(body);
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        QVERIFY(nlohmann::json::parse(cut[i]) == parsed.at("data").at(i));
+    }
+}
+
+void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
+    const std::string record =
+        R"({"date":"2025-01-05", "tmin":12,"tmax":12.0, "tavg":null ,"pres":1.0130e3})";
+    const std::string body = R"({"data":[)" + record + "]}";
+    {
+        RecordArchive archive(archive_path());
+        QVERIFY(store_day(archive, kMakow, jan(5), body, at(17, 8)));
+    }
+    QCOMPARE(stored_rows(archive_path()),
+             QStringList{"2025-01-05|" + QString::fromStdString(record)});
+
+    RecordArchive reopened(archive_path());
+    const std::optional<ArchivedDay> day = reopened.day(kMakow, jan(5));
+    QVERIFY(day);
+    QVERIFY(day->record.at("tmin").is_number_integer());
+    QVERIFY(day->record.at("tmax").is_number_float());
+    QVERIFY(day->record.at("tavg").is_null());
+    QVERIFY(!day->record.contains("prcp"));
+    QCOMPARE(day->record.at("pres").get<double>(), 1013.0);
+    QCOMPARE(day->fetched, at(17, 8));
+    QVERIFY(!reopened.day(kMakow, jan(6)));
+    QVERIFY(!reopened.day(kKarniewo, jan(5)));
+}
+
+void RecordArchiveTest::newer_fetch_replaces_older() {
+    RecordArchive archive(archive_path());
+    QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3), "1"), at(2)));
+    QVERIFY(store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2), "2"), at(3)));
+    // A copy of the program that fetched earlier but writes later changes nothing.
+    QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3), "0"), at(1)));
+
+    const std::optional<ArchivedRange> range = archive.range(kMakow, jan(1), jan(3));
+    QVERIFY(range);
+    QCOMPARE(range->records.size(), std::size_t(3));
+    QVERIFY(range->records[0].at("tmin") == 1);
+    QVERIFY(range->records[1].at("tmin") == 2);
+    QVERIFY(range->records[2].at("tmin") == 1);
+    QCOMPARE(range->fetched, at(2));
+    QCOMPARE(archive.day(kMakow, jan(2))->fetched, at(3));
+}
+
+void RecordArchiveTest::range_coverage_data() {
+    QTest::addColumn<QString>("stored");  // answers kept before, ';' between them
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("records");  // -1: not covered
+    QTest::addColumn<int>("fetched");  // day of June of the oldest fetch
+
+    // "range a-b@f": a range answer for January a..b fetched on June f, with a
+    // record for every day; "gaps" leaves out the even days; "day d@f" a day answer.
+    QTest::newRow("one answer, same range") << "range 1-31@10" << 1 << 31 << 31 << 10;
+    QTest::newRow("one answer, wider range") << "range 1-31@10" << 5 << 10 << 6 << 10;
+    QTest::newRow("two answers, a day each")
+        << "range 1-15@11;range 16-31@10" << 1 << 31 << 31 << 10;
+    QTest::newRow("day answers for every day") << "day 1@12;day 2@11;day 3@13" << 1 << 3 << 3 << 11;
+    QTest::newRow("answer that skipped days") << "gaps 1-10@10" << 1 << 10 << 5 << 10;
+    QTest::newRow("answer without records") << "empty 1-10@14" << 1 << 10 << 0 << 14;
+    QTest::newRow("days older than the answer that spans them")
+        << "day 2@9;empty 1-3@14" << 1 << 3 << 1 << 9;
+    QTest::newRow("one day missing") << "range 1-15@10;range 17-31@10" << 1 << 31 << -1 << 0;
+    QTest::newRow("one day beyond") << "range 1-31@10" << 1 << 31 + 1 << -1 << 0;
+    QTest::newRow("other place") << "other 1-31@10" << 1 << 31 << -1 << 0;
+    QTest::newRow("nothing") << "" << 1 << 31 << -1 << 0;
+}
+
+void RecordArchiveTest::range_coverage() {
+    QFETCH(QString, stored);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, records);
+    QFETCH(int, fetched);
+
+    RecordArchive archive(archive_path());
+    for (const QString& answer : stored.split(';', Qt::SkipEmptyParts)) {
+        const QStringList parts = answer.split(QRegularExpression("[ @-]"));
+        const QDate from = jan(parts[1].toInt());
+        const QDate to = parts[0] == "day" ? from : jan(parts[2].toInt());
+        const QDateTime when = at(parts.last().toInt());
+        std::string body = days_body(from, to, "-2.0", parts[0] == "gaps" ? 2 : 1);
+        if (parts[0] == "empty") {
+            body = R"({"data":[]})";
+        }
+        const ArchivePlace& place = parts[0] == "other" ? kKarniewo : kMakow;
+        QVERIFY(parts[0] == "day" ? store_day(archive, place, from, body, when)
+                                  : store_range(archive, place, from, to, body, when));
+    }
+
+    const QDate to = QDate(2025, 1, 1).addDays(last - 1);
+    const std::optional<ArchivedRange> range = archive.range(kMakow, jan(first), to);
+    QCOMPARE(range.has_value(), records >= 0);
+    if (range) {
+        QCOMPARE(static_cast<int>(range->records.size()), records);
+        QCOMPARE(range->fetched, at(fetched));
+        QString previous;
+        for (const nlohmann::json& record : range->records) {
+            const QString date = QString::fromStdString(record.at("date").get<std::string>());
+            QVERIFY2(date > previous, "oldest first");
+            previous = date;
+        }
+    }
+    QVERIFY(!archive.skipped());
+}
+
+void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept_data() {
+    QTest::addColumn<std::string>("body");
+    QTest::addColumn<bool>("range");
+    const std::string good = R"({"date":"2025-01-01","tmin":1})";
+    QTest::newRow("records of numbers") << std::string(R"({"data":[1,2]})") << true;
+    QTest::newRow("record without a date")
+        << std::string(R"({"data":[)" + good + R"(,{"tmin":1}]})") << true;
+    QTest::newRow("impossible date")
+        << std::string(R"({"data":[{"date":"2025-02-30","tmin":1}]})") << true;
+    QTest::newRow("date that is no text")
+        << std::string(R"({"data":[{"date":20250101,"tmin":1}]})") << true;
+    QTest::newRow("day answer without records") << std::string(R"({"data":[]})") << false;
+    QTest::newRow("day answer with a stray number")
+        << std::string(R"({"data":[)" + good + ",3]}") << false;
+}
+
+void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept() {
+    QFETCH(std::string, body);
+    QFETCH(bool, range);
+    RecordArchive archive(archive_path());
+    QVERIFY(!(range ? store_range(archive, kMakow, jan(1), jan(1), body, at(1))
+                    : store_day(archive, kMakow, jan(1), body, at(1))));
+    QVERIFY(!archive.day(kMakow, jan(1)));
+    QVERIFY(!archive.range(kMakow, jan(1), jan(1)));
+    QVERIFY(!archive.skipped());
+
+    // Records that do not come from the body given with them are not kept either.
+    QVERIFY(!archive.store_range_answer(
+        {kMakow, jan(1), jan(1), QByteArrayLiteral(R"({"data":[]})"), at(1)},
+        data_of(days_body(jan(1), jan(1)))));
+    QVERIFY(stored_rows(archive_path()).isEmpty());
+}
+
+void RecordArchiveTest::outages_are_told_from_other_failures_data() {
+    QTest::addColumn<int>("kind");  // -1: a failure that is no request failure
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("outage");
+    QTest::newRow("no connection") << int(Kind::Connection) << 0 << true;
+    QTest::newRow("time-out") << int(Kind::Timeout) << 0 << true;
+    QTest::newRow("TLS") << int(Kind::Tls) << 0 << true;
+    QTest::newRow("500") << int(Kind::Status) << 500 << true;
+    QTest::newRow("503") << int(Kind::Status) << 503 << true;
+    QTest::newRow("429") << int(Kind::Status) << 429 << true;
+    QTest::newRow("404") << int(Kind::Status) << 404 << false;
+    QTest::newRow("403") << int(Kind::Status) << 403 << false;
+    QTest::newRow("redirects") << int(Kind::Redirects) << 0 << false;
+    QTest::newRow("invalid URL") << int(Kind::InvalidUrl) << 0 << false;
+    QTest::newRow("not JSON") << int(Kind::Json) << 0 << false;
+    QTest::newRow("other failure") << -1 << 0 << false;
+}
+
+void RecordArchiveTest::outages_are_told_from_other_failures() {
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(bool, outage);
+    if (kind < 0) {
+        QCOMPARE(is_service_outage(std::runtime_error("x")), outage);
+    } else {
+        QCOMPARE(is_service_outage(RequestFailure(Kind(kind), "x", status)), outage);
+    }
+    if (kind == int(Kind::Status)) {
+        QCOMPARE(is_outage_status(status), outage);
+    }
+}
+
+void RecordArchiveTest::an_unusable_file_is_skipped_for_the_run_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("data folder is a file") << "folder is a file";
+    QTest::newRow("archive path is a folder") << "file is a folder";
+    QTest::newRow("garbage bytes") << "garbage";
+    QTest::newRow("written by a newer program") << "newer";
+    QTest::newRow("locked before it was set up") << "locked";
+    QTest::newRow("full disk") << "full";
+    QTest::newRow("no data folder known") << "no path";
+}
+
+void RecordArchiveTest::an_unusable_file_is_skipped_for_the_run() {
+    QFETCH(QString, trouble);
+    QString path = archive_path();
+    const QByteArray garbage = QByteArray("definitely not SQLite ").repeated(200);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (trouble == "folder is a file") {
+        QFile file(folder_->filePath("plik"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        path = folder_->filePath("plik/zorva/archiwum.sqlite");
+    } else if (trouble == "file is a folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (trouble == "garbage") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    } else if (trouble == "newer") {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "newer");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("newer");
+    } else if (trouble == "no path") {
+        path.clear();
+    }
+    std::optional<ForeignLock> lock;
+    if (trouble == "locked") {
+        lock.emplace(path);
+        QVERIFY(lock->held());
+    }
+
+    const std::string big = days_body(QDate(2015, 1, 1), QDate(2024, 12, 31));
+    CapturedErrors errors;
+    RecordArchive archive(path);
+    if (trouble == "full") {
+        // The file is set up first; the large answer then finds no room.
+        QVERIFY(store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
+        const FileSizeLimit limit(64 * 1024);
+        QVERIFY(!store_range(archive, kMakow, QDate(2015, 1, 1), QDate(2024, 12, 31), big, at(2)));
+    } else {
+        QVERIFY(!store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
+    }
+    QVERIFY(archive.skipped());
+    QVERIFY(!archive.day(kMakow, jan(1)));
+    QVERIFY(!archive.range(kMakow, jan(1), jan(1)));
+    QVERIFY(!store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2)), at(1)));
+
+    const QStringList lines = errors.lines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith("ZORVA: archiwum lokalne pominięte"), qPrintable(lines[0]));
+    if (trouble == "garbage") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+    if (trouble == "full") {
+        // Nothing of the answer that did not fit was kept.
+        QCOMPARE(stored_rows(path).size(), 1);
+    }
+}
+
+void RecordArchiveTest::a_write_lock_held_elsewhere_leaves_reading_possible() {
+    RecordArchive archive(archive_path());
+    QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3)), at(1)));
+    const ForeignLock lock(archive_path());
+    QVERIFY(lock.held());
+
+    CapturedErrors errors;
+    QVERIFY(archive.day(kMakow, jan(2)));
+    QVERIFY(archive.range(kMakow, jan(1), jan(3)));
+    QVERIFY(errors.lines().isEmpty());
+
+    // A write waits for the lock, then gives up on the archive for the run.
+    QVERIFY(!store_day(archive, kMakow, jan(4), days_body(jan(4), jan(4)), at(2)));
+    QVERIFY(archive.skipped());
+    QCOMPARE(errors.lines().size(), 1);
+}
+
+void RecordArchiveTest::two_programs_share_the_file() {
+    constexpr int kAnswers = 15;
+    const auto write_year = [this](const ArchivePlace& place, int* kept) {
+        RecordArchive archive(archive_path());
+        for (int i = 0; i < kAnswers; ++i) {
+            const QDate first(2000 + i, 1, 1);
+            const QDate last(2000 + i, 12, 31);
+            *kept +=
+                store_range(archive, place, first, last, days_body(first, last), at(1)) ? 1 : 0;
+        }
+    };
+    int kept_there = 0;
+    int kept_here = 0;
+    std::thread other_program(write_year, kKarniewo, &kept_there);
+    write_year(kMakow, &kept_here);
+    other_program.join();
+    QCOMPARE(kept_here, kAnswers);
+    QCOMPARE(kept_there, kAnswers);
+
+    RecordArchive reader(archive_path());
+    for (const ArchivePlace& place : {kMakow, kKarniewo}) {
+        const std::optional<ArchivedRange> all =
+            reader.range(place, QDate(2000, 1, 1), QDate(2000 + kAnswers - 1, 12, 31));
+        QVERIFY(all);
+        QCOMPARE(static_cast<qint64>(all->records.size()),
+                 QDate(2000, 1, 1).daysTo(QDate(2000 + kAnswers, 1, 1)));
+    }
+}
+
+void RecordArchiveTest::lookup_and_report_work_from_the_archive_once_the_service_is_gone() {
+    const std::string january = days_body(jan(1), jan(31));
+    server_.script("HEAD", "/", Reply::with_status(200));
+    server_.script("GET", "/point/daily", Reply::ok(january, "application/json"));
+    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 2, 10), QTime(9, 30))));
+    ZorvaApp* app = program_.app.get();
+
+    // Once with the service: a lookup of 5 January and the January report.
+    app->combo_rok->pick("2025");
+    app->combo_miesiac->pick("Styczeń");
+    app->combo_dzien->pick("05");
+    QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(app->label_polaczenie->text(), QStringLiteral("Dane pobrane"));
+    const auto choose_january = [](ZorvaApp* app) {
+        app->set_tab("Raporty");
+        app->combo_r_od_rok->pick("2025");
+        app->combo_r_od_miesiac->pick("Styczeń");
+        app->combo_r_od_dzien->pick("01");
+        app->combo_r_do_rok->pick("2025");
+        app->combo_r_do_miesiac->pick("Styczeń");
+        app->combo_r_do_dzien->pick("31");
+    };
+    choose_january(app);
+    const QString online = out_.filePath("online.pdf");
+    program_.dialogs->next_file_names = {online};
+    QTest::mouseClick(app->btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.last().text, "Zapisano raport PDF:\n" + online);
+
+    // Then without it, in a new run some days later.
+    program_.clock.reset();
+    program_.clock = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 2, 20), QTime(7, 0)));
+    program_.env->set("ZORVA_API_HOST", testworld::closed_host());
+    QVERIFY(program_.restart());
+    app = program_.app.get();
+    app->combo_rok->pick("2025");
+    app->combo_miesiac->pick("Styczeń");
+    app->combo_dzien->pick("05");
+    QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(app->label_polaczenie->text(),
+             QStringLiteral("Brak połączenia — dane z archiwum z 10-02-2025"));
+    QCOMPARE(text_colour(app->label_polaczenie), QColor("orange"));
+    QCOMPARE(app->labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
+    QCOMPARE(text_colour(app->labels_temp.at("tmin")), QColor("blue"));
+
+    choose_january(app);
+    const QString offline = out_.filePath("offline.pdf");
+    program_.dialogs->messages.clear();
+    program_.dialogs->next_answers = {true};
+    program_.dialogs->next_file_names = {offline};
+    QTest::mouseClick(app->btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 2);
+    QCOMPARE(program_.dialogs->messages[0].kind, MessageKind::Question);
+    QCOMPARE(program_.dialogs->messages[0].text,
+             QStringLiteral("Brak połączenia z serwisem pogodowym. Utworzyć raport z archiwum "
+                            "lokalnego (dane z 10-02-2025)?"));
+    QCOMPARE(program_.dialogs->messages[1].text, "Zapisano raport PDF:\n" + offline);
+
+    // The same report, but for the moment it was made.
+    QStringList online_rows;
+    QStringList offline_rows;
+    for (const testworld::PdfLine& line : testworld::read_pdf_text(online).lines) {
+        online_rows << line.text;
+    }
+    for (const testworld::PdfLine& line : testworld::read_pdf_text(offline).lines) {
+        offline_rows << line.text;
+    }
+    online_rows.replaceInStrings("10-02-2025, godz. 09:30", "20-02-2025, godz. 07:00");
+    QCOMPARE(offline_rows, online_rows);
+    QVERIFY(offline_rows.contains("31-01-2025 -2.0 3.5 - 0.0 - -"));
+}
+
+void RecordArchiveTest::a_broken_archive_never_stops_the_program_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("garbage bytes") << "garbage";
+    QTest::newRow("data folder is a file") << "folder is a file";
+    QTest::newRow("locked by another program") << "locked";
+}
+
+void RecordArchiveTest::a_broken_archive_never_stops_the_program() {
+    QFETCH(QString, trouble);
+    server_.script("HEAD", "/", Reply::with_status(200));
+    server_.script("GET", "/point/daily",
+                   Reply::ok(days_body(jan(1), jan(31)), "application/json"));
+    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 2, 10), QTime(9, 30))));
+    ZorvaApp& app = *program_.app;
+    const QString data_home = program_.env->data_home();
+    const QString path = data_home + "/zorva/archiwum.sqlite";
+    QVERIFY(path == app.record_archive.path());
+    std::optional<ForeignLock> lock;
+    if (trouble == "folder is a file") {
+        QFile file(data_home + "/zorva");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(data_home + "/zorva"));
+        if (trouble == "garbage") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(5000, '\x5a'));
+        } else {
+            lock.emplace(path);
+            QVERIFY(lock->held());
+        }
+    }
+
+    CapturedErrors errors;
+    app.combo_rok->pick("2025");
+    app.combo_miesiac->pick("Styczeń");
+    app.combo_dzien->pick("01");
+    QTest::mouseClick(app.btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(app.label_polaczenie->text(), QStringLiteral("Dane pobrane"));
+    QCOMPARE(app.labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
+
+    app.set_tab("Raporty");
+    app.combo_r_od_rok->pick("2025");
+    app.combo_r_od_miesiac->pick("Styczeń");
+    app.combo_r_od_dzien->pick("01");
+    app.combo_r_do_rok->pick("2025");
+    app.combo_r_do_miesiac->pick("Styczeń");
+    app.combo_r_do_dzien->pick("31");
+    const QString report = out_.filePath(QStringLiteral("broken-%1.pdf").arg(trouble));
+    program_.dialogs->next_file_names = {report};
+    QTest::mouseClick(app.btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages[0].text, "Zapisano raport PDF:\n" + report);
+    QVERIFY(QFileInfo::exists(report));
+
+    // Offline the failures show as they always did, and no question comes.
+    lock.reset();
+    app.settings.api_host = testworld::closed_host();
+    QTest::mouseClick(app.btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 2);
+    QVERIFY(program_.dialogs->messages[1].text.startsWith("Problem z API/połączeniem:\n"));
+    app.set_tab("Pogoda");
+    QTest::mouseClick(app.btn_sprawdz, Qt::LeftButton);
+    QVERIFY(app.label_polaczenie->text().startsWith("Błąd połączenia: "));
+
+    QCOMPARE(errors.lines().size(), 1);
+}
+
+QTEST_MAIN(RecordArchiveTest)
+#include "test_record_archive.moc"

@@ -1,0 +1,196 @@
+// A save that fails never costs the user the file that was there: whatever
+// goes wrong, an existing file stays byte for byte as it was, and the
+// message says why in Polish.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+
+#include "app/zorva_app.h"
+#include "app_harness.h"
+#include "reports/file_errors.h"
+#include "reports/streamed_file.h"
+#include "selection/read_only_combo.h"
+#include "test_server.h"
+
+using namespace zorva;
+using testworld::Reply;
+
+namespace {
+
+const QByteArray kEarlier = QByteArrayLiteral("%PDF-1.4 an earlier report, kept byte for byte");
+
+void write_earlier(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kEarlier);
+}
+
+QByteArray read_all(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The description of the failure when `bytes` are saved at `path` by a
+// child process whose files may grow to `limit` bytes at most: a full disk
+// or a quota, as far as the writer can tell, and one that binds root too.
+QString save_with_file_size_limit(const QString& path, const QByteArray& bytes, rlim_t limit) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return QStringLiteral("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlimit small = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        QByteArray answer = "saved";
+        try {
+            write_file_safely(path, bytes);
+        } catch (const std::exception& failure) {
+            answer = failure.what();
+        }
+        [[maybe_unused]] const ssize_t sent =
+            ::write(channel[1], answer.constData(), answer.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, got);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(answer);
+}
+
+}  // namespace
+
+class FileSafetyTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void os_errors_in_polish_data();
+    void os_errors_in_polish();
+    void a_full_disk_keeps_the_earlier_pdf();
+    void a_folder_without_new_files_keeps_the_earlier_file();
+    void a_download_cut_off_keeps_the_earlier_file();
+
+  private:
+    void start_download(const Reply& answer, const QString& target);
+    testworld::TestServer server_;
+    testworld::RunningProgram program_;
+    QTemporaryDir out_;
+};
+
+void FileSafetyTest::initTestCase() {
+    QVERIFY(server_.start());
+    QVERIFY(out_.isValid());
+}
+
+void FileSafetyTest::cleanup() {
+    refuse_new_files_for_tests(0);
+    program_.stop();
+}
+
+void FileSafetyTest::os_errors_in_polish_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no space") << ENOSPC << "brak miejsca na dysku";
+    QTest::newRow("quota") << EDQUOT << "przekroczono przydział miejsca na dysku";
+    QTest::newRow("too large") << EFBIG << "plik przekracza dopuszczalny rozmiar";
+    QTest::newRow("read-only") << EROFS << "dysk jest tylko do odczytu";
+    QTest::newRow("permission") << EACCES << "brak uprawnień do zapisu w folderze";
+    QTest::newRow("not permitted") << EPERM << "brak uprawnień do zapisu w folderze";
+    QTest::newRow("no folder") << ENOENT << "folder nie istnieje";
+    QTest::newRow("not a folder") << ENOTDIR << "folder nie istnieje";
+    QTest::newRow("a folder") << EISDIR << "pod tą nazwą jest folder";
+    QTest::newRow("long name") << ENAMETOOLONG << "nazwa pliku jest zbyt długa";
+    QTest::newRow("device") << EIO << "błąd odczytu lub zapisu na dysku";
+    QTest::newRow("other") << EDOM << QStringLiteral("błąd systemu plików (kod %1)").arg(EDOM);
+    QTest::newRow("none") << 0 << "Nieznany błąd";
+}
+
+void FileSafetyTest::os_errors_in_polish() {
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    QCOMPARE(describe_file_error(error), text);
+}
+
+void FileSafetyTest::a_full_disk_keeps_the_earlier_pdf() {
+    const QString target = out_.filePath(QStringLiteral("raport.pdf"));
+    write_earlier(target);
+
+    const QString failure =
+        save_with_file_size_limit(target, QByteArray(256 * 1024, 'x'), 64 * 1024);
+
+    QVERIFY2(failure.endsWith(QStringLiteral(": plik przekracza dopuszczalny rozmiar")),
+             qPrintable(failure));
+    QCOMPARE(read_all(target), kEarlier);
+    QCOMPARE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("raport.pdf")});
+
+    // Within the limit the new report takes the earlier one's place.
+    QCOMPARE(save_with_file_size_limit(target, QByteArray(1000, 'y'), 64 * 1024),
+             QStringLiteral("saved"));
+    QCOMPARE(read_all(target), QByteArray(1000, 'y'));
+}
+
+void FileSafetyTest::start_download(const Reply& answer, const QString& target) {
+    server_.clear_script();
+    server_.script("GET", "/app/zestawienia/2023/10.png", answer);
+    QVERIFY(program_.start(server_));
+    ZorvaApp& app = *program_.app;
+    app.set_tab(QStringLiteral("Raporty"));
+    app.combo_z_miesiacrok->set_entries({QStringLiteral("Październik 2023")});
+    app.combo_z_miesiacrok->set_text(QStringLiteral("Październik 2023"));
+    program_.dialogs->next_file_names = QStringList{target};
+    QTest::mouseClick(app.btn_zestawienia, Qt::LeftButton);
+}
+
+void FileSafetyTest::a_folder_without_new_files_keeps_the_earlier_file() {
+    const QString target = out_.filePath(QStringLiteral("zestawienie.png"));
+    write_earlier(target);
+    refuse_new_files_for_tests(EACCES);
+
+    start_download(Reply::ok(std::string(200000, 'p'), "image/png"), target);
+
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    const QString text = program_.dialogs->messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Nie udało się zapisać pliku:\n")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(": brak uprawnień do zapisu w folderze")),
+             qPrintable(text));
+    QCOMPARE(read_all(target), kEarlier);
+
+    // A PDF over it is refused the same way.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, write_file_safely(target, "%PDF-1.4 new"));
+    QCOMPARE(read_all(target), kEarlier);
+}
+
+void FileSafetyTest::a_download_cut_off_keeps_the_earlier_file() {
+    const QString target = out_.filePath(QStringLiteral("przerwane.png"));
+    write_earlier(target);
+
+    start_download(Reply::ok(std::string(400000, 'p'), "image/png").cut(200000), target);
+
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QVERIFY(program_.dialogs->messages[0].text.startsWith(
+        QStringLiteral("Problem z pobraniem pliku:\n")));
+    QCOMPARE(read_all(target), kEarlier);
+    QCOMPARE(
+        QDir(out_.path()).entryList({QStringLiteral("*przerwane*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("przerwane.png")});
+}
+
+QTEST_MAIN(FileSafetyTest)
+#include "test_file_safety.moc"
