@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs what ZORVA needs to build, run and test, then configures and builds it.
+# Installs what ZORVA needs to build and run (with --tests: and to test and package it),
+# then configures and builds it.
 # Calls apt only when a package is missing, so a second run is quick.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZORVA_BUILD_DIR:-$ROOT/build}"
 
+# What building and running the program needs.
 PACKAGES=(
     g++ make cmake pkg-config
     qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
-    fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
-    openssl poppler-utils qpdf xauth xvfb nginx
-    lintian desktop-file-utils appstream strace
+    fonts-dejavu-core fonts-noto-color-emoji fonts-symbola openssl
 )
+# What the tests and the package checks need besides: PDF readers, a display, a second web
+# server speaking HTTP/2, and the Debian packaging tools.
+TEST_PACKAGES=(
+    poppler-utils qpdf xauth xvfb nginx
+    dpkg-dev file lintian desktop-file-utils appstream strace
+)
+if [[ "${1:-}" == "--tests" ]]; then
+    PACKAGES+=("${TEST_PACKAGES[@]}")
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -26,6 +35,14 @@ if ((${#missing[@]})); then
     echo "Instalowanie brakujących pakietów: ${missing[*]}"
     SUDO=""
     if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+    # nginx is only a tool of the tests: keep its service from starting (and from taking
+    # port 80) while it is installed, the way Debian's policy-rc.d allows.
+    POLICY=/usr/sbin/policy-rc.d
+    if [[ ! -e $POLICY ]]; then
+        printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$POLICY" >/dev/null
+        $SUDO chmod 755 "$POLICY"
+        trap '$SUDO rm -f "$POLICY"' EXIT
+    fi
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
