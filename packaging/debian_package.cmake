@@ -29,11 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorva.pl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Qt and the C++ runtime come from dpkg-shlibdeps; the fonts are looked up by family name:
-# DejaVu Sans and DejaVu Sans Mono stand in for the window's Windows fonts, Symbola draws
-# the status row's help mark.
+# Qt and the C++ runtime come from dpkg-shlibdeps. The window's letters and the PDF's fonts
+# travel in share/zorva/fonts; the pictographs beside the labels and in the help menu
+# (📍 📅 ❔ 🏠 🔄 📜 ⓘ ✓) come from the system, and Symbola is the one font that has them all
+# (Noto Color Emoji lacks ⓘ).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola")
 # Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 

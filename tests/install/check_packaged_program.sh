@@ -1,44 +1,66 @@
 #!/usr/bin/env bash
 # Usage: check_packaged_program.sh ROOT
 # Starts ROOT/usr/bin/zorva (a package unpacked into ROOT) offscreen, with the weather API and
-# the web site on a closed loopback port, and checks that it reads its window icon and logo
-# from ROOT/usr/share/zorva, is still running a few seconds after reading its logo (the build
-# of the main window) and ends on SIGTERM.
+# the web site on a closed loopback port; waits for its "main window shown" start-up log line,
+# checks that it read its window icon, logo and window fonts from ROOT/usr/share/zorva, then
+# asks it to close with SIGTERM and requires a clean exit (status 0).
 set -euo pipefail
 root="$1"
 program="$root/usr/bin/zorva"
 data="$root/usr/share/zorva"
+start_timeout=60
+stop_timeout=10
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-running_for=3
+tracer=""
+cleanup() {
+    if [[ -n "$tracer" ]] && kill -0 "$tracer" 2>/dev/null; then kill -KILL "$tracer" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-# The shell's pid becomes the program's through exec, so SIGTERM reaches the program itself.
-env -u ZORVA_API_KEY -u ZORVA_CA_FILE \
+fail() {
+    echo "check_packaged_program: $*" >&2
+    echo "--- its standard error ---" >&2
+    cat "$work/stderr" >&2 || true
+    exit 1
+}
+
+# The shell's pid becomes the program's through exec, so SIGTERM reaches the program itself;
+# strace ends with the program's own exit status.
+env -u ZORVA_API_KEY -u ZORVA_CA_FILE -u DISPLAY -u WAYLAND_DISPLAY \
     QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 XDG_CONFIG_HOME="$work/config" \
+    QT_LOGGING_RULES="zorva.startup.info=true" \
     ZORVA_API_HOST=127.0.0.1:1 ZORVA_SITE_URL=https://127.0.0.1:1 \
     strace -f -qq -e trace=openat -e status=successful -o "$work/opened" \
-    sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/pid" "$program" 2>"$work/stderr" &
+    sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/pid" "$program" </dev/null 2>"$work/stderr" &
 tracer=$!
-for _ in $(seq 60); do
-    if grep -qF "\"$data/logo-aplikacja.png\"" "$work/opened" 2>/dev/null; then break; fi
-    sleep 0.5
+
+for ((waited = 0; waited < start_timeout * 10; waited++)); do
+    grep -q "main window shown" "$work/stderr" && break
+    kill -0 "$tracer" 2>/dev/null || fail "the packaged program ended before its main window was shown"
+    sleep 0.1
 done
-sleep "$running_for"
-failed=0
-if ! kill -0 "$(cat "$work/pid")" 2>/dev/null; then
-    echo "the packaged program ended by itself" >&2
-    failed=1
-fi
-kill -TERM "$(cat "$work/pid")" 2>/dev/null || true
+grep -q "main window shown" "$work/stderr" || fail "no main window after ${start_timeout} s"
+echo "main window shown after $((waited / 10)).$((waited % 10)) s"
+
+# Still up a moment later: the window stays until it is closed.
+sleep 1
+kill -0 "$tracer" 2>/dev/null || fail "the packaged program ended by itself after showing its window"
+
+kill -TERM "$(cat "$work/pid")"
+for ((waited = 0; waited < stop_timeout * 10; waited++)); do
+    kill -0 "$tracer" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$tracer" 2>/dev/null && fail "still running ${stop_timeout} s after SIGTERM"
 status=0
 wait "$tracer" || status=$?
+tracer=""
 echo "exit status after SIGTERM: $status"
-# Without a handler of its own the program ends by the signal (143); either way it must end.
-if [[ $status -ne 0 && $status -ne 143 ]]; then
-    echo "unexpected exit status" >&2
-    failed=1
-fi
-for file in ikona.ico logo-aplikacja.png; do
+((status == 0)) || fail "ended with exit status $status after it was asked to close"
+
+failed=0
+for file in ikona.ico logo-aplikacja.png fonts/LiberationSans-Regular.ttf; do
     if grep -qF "\"$data/$file\"" "$work/opened"; then
         echo "opened $data/$file"
     else
@@ -46,8 +68,4 @@ for file in ikona.ico logo-aplikacja.png; do
         failed=1
     fi
 done
-if [[ -s "$work/stderr" ]]; then
-    echo "its standard error:"
-    sed 's/^/    /' "$work/stderr"
-fi
 exit "$failed"
