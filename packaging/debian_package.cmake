@@ -32,9 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Qt and the C++ runtime come from dpkg-shlibdeps. The window's letters and the PDF's fonts
 # travel in share/zorva/fonts; the pictographs beside the labels and in the help menu
 # (📍 📅 ❔ 🏠 🔄 📜 ⓘ ✓) come from the system, and Symbola is the one font that has them all
-# (Noto Color Emoji lacks ⓘ).
+# (Noto Color Emoji lacks ⓘ). The local archive's SQLite driver is a Qt plugin, which
+# dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite")
 # Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 
