@@ -7,6 +7,7 @@
 // without HTTP/1.1 pipelining, straight through Qt.
 //
 //   build/bench/startup_bench
+//   build/bench/startup_bench --quick   (70 months at 50 ms and the CA file rows only)
 //   build/bench/startup_bench --start   (the child: one start, prints its times)
 
 #include <QApplication>
@@ -356,6 +357,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--start") {
         return start_once();
     }
+    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     QCoreApplication application(argc, argv);
     const int all = months_to_zest_start();
     std::printf("Month probe and start-up; %d months back to the first summary\n\n", all);
@@ -365,6 +367,9 @@ int main(int argc, char** argv) {
         "start    process   rtts>0.5s  start/sequential\n");
     std::vector<std::unique_ptr<Site>> sites;
     for (int published : {36, 70}) {
+        if (quick && published != 70) {
+            continue;
+        }
         sites.push_back(http1_site(published));
         sites.push_back(http2_site(published));
     }
@@ -373,6 +378,9 @@ int main(int argc, char** argv) {
             continue;
         }
         for (auto one_way : {0ms, kFarOneWay}) {
+            if (quick && one_way == 0ms) {
+                continue;
+            }
             measure_site(*site, one_way);
         }
     }
@@ -390,6 +398,9 @@ int main(int argc, char** argv) {
                 with_ca.constructed_ms, with_ca.process_ms,
                 with_ca.constructed_ms - without_ca.constructed_ms);
 
+    if (quick) {
+        return 0;
+    }
     std::printf("\nWindows and pipelining, 70 months at 50 ms round trip\n");
     for (const auto& site : sites) {
         if (site && site->published == 70) {

@@ -1,10 +1,12 @@
 #include "net/timeout_session.h"
 
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QStringList>
 
 #include "app/constants.h"
+#include "net/extra_trust.h"
 #include "net/failure_text.h"
 #include "net/request_failure.h"
 
@@ -66,14 +68,46 @@ void raise_for_status(const HttpResponse& response) {
 TimeoutSession::TimeoutSession(double timeout)
     : _default_timeout(timeout), tls_(QSslConfiguration::defaultConfiguration()) {
     manager_.setAutoDeleteReplies(false);
+    // Connections opened ahead by warm_up() have no exchange of their own to
+    // judge their certificates.
+    QObject::connect(
+        &manager_, &QNetworkAccessManager::sslErrors,
+        [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+            if (trusts_despite(errors, reply->sslConfiguration().peerCertificateChain(),
+                               reply->url().host())) {
+                reply->ignoreSslErrors(errors);
+            }
+        });
+}
+
+void TimeoutSession::warm_up(const QUrl& url, int connections) {
+    // Offered as requests offer them; a connection opened ahead without
+    // HTTP/2 on offer would not be shared with the requests.
+    QSslConfiguration tls = tls_;
+    tls.setAllowedNextProtocols(
+        {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    for (int i = 0; i < connections; ++i) {
+        if (url.scheme() == QLatin1String("https")) {
+            manager_.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), tls);
+        } else if (url.scheme() == QLatin1String("http")) {
+            manager_.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+        }
+    }
 }
 
 int TimeoutSession::trust_ca_file(const QString& path) {
+    // The TLS configuration is left alone: giving it certificates would make
+    // the client read the whole system store before the first handshake,
+    // instead of looking up only the authority a server's chain names.
     const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
-    if (!extra.isEmpty()) {
-        tls_.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-    }
+    extra_authorities_ += extra;
     return static_cast<int>(extra.size());
+}
+
+bool TimeoutSession::trusts_despite(const QList<QSslError>& errors,
+                                    const QList<QSslCertificate>& chain,
+                                    const QString& host) const {
+    return only_unknown_authority(errors) && chain_trusted_by(chain, extra_authorities_, host);
 }
 
 bool TimeoutSession::may_send_default_headers_to(const QUrl& url) const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -42,6 +45,12 @@ class TimeoutSession {
     // how many were read.
     int trust_ca_file(const QString& path);
 
+    // Opens up to `connections` connections to the origin of `url` ahead of
+    // the requests that will use them, so that a burst of requests does not
+    // wait for each connection's handshake in turn. Failures are silent: the
+    // requests themselves report them.
+    void warm_up(const QUrl& url, int connections);
+
     using Method = HttpMethod;
     // Sends the request and returns at once; the exchange runs while the
     // caller goes on. Never throws: every failure is reported by the
@@ -65,11 +74,17 @@ class TimeoutSession {
     // One hop's request to `url`, with the headers that may go there.
     QNetworkRequest hop_request(const QUrl& url) const;
     bool may_send_default_headers_to(const QUrl& url) const;
+    // True when the only fault the client found with a server's chain is an
+    // authority unknown to the system, and the chain leads to one of the
+    // extra authorities, valid for `host`.
+    bool trusts_despite(const QList<QSslError>& errors, const QList<QSslCertificate>& chain,
+                        const QString& host) const;
 
     double _default_timeout;
     HeaderList default_headers_;
     QUrl header_origin_;  // empty: everywhere
     QSslConfiguration tls_;
+    QList<QSslCertificate> extra_authorities_;
     QNetworkAccessManager manager_;
 };
 

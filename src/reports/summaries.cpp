@@ -19,6 +19,9 @@ namespace {
 constexpr double kProbeTimeout = 10;
 // The whole probe runs while the splash is up, so it gets a bound of its own.
 constexpr int kWholeProbeMs = 30000;
+// The HTTP client opens at most six connections to one host, the first of
+// them for the newest month's question.
+constexpr int kWarmConnections = 5;
 
 QString two_digits(QDate month) {
     return QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
@@ -104,6 +107,9 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
     }
     plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
     send_more();
+    // The newest month's question goes out alone; the connections the
+    // window's questions will need are opened meanwhile.
+    session_.warm_up(QUrl(site_url_), kWarmConnections);
 }
 
 MonthProbe::~MonthProbe() = default;
