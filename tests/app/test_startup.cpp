@@ -40,6 +40,20 @@ struct ScratchResources {
     }
 };
 
+// Runs the program's event loop; false when a 10 s guard had to end it.
+bool loop_ends_by_itself(zorva::ZorvaApp& app) {
+    bool forced = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&forced] {
+        forced = true;
+        QApplication::exit(1);
+    });
+    guard.start(10000);
+    app.run();
+    return !forced;
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -157,17 +171,8 @@ void StartupTest::closing_the_main_window_ends_the_event_loop() {
     auto app = testworld::start_program();
     QVERIFY(app);
 
-    bool forced = false;
     QTimer::singleShot(50, app->root, [&app] { app->root->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&forced] {
-        forced = true;
-        QApplication::exit(1);
-    });
-    guard.start(10000);
-    app->run();
-    QVERIFY(!forced);
+    QVERIFY(loop_ends_by_itself(*app));
     QVERIFY(!app->root->isVisible());
 }
 
@@ -179,17 +184,8 @@ void StartupTest::termination_signal_closes_the_window_and_ends_the_loop() {
     QVERIFY(app);
     close_on_termination_signals(app->root);
 
-    bool forced = false;
     QTimer::singleShot(50, app->root, [] { ::raise(SIGTERM); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&forced] {
-        forced = true;
-        QApplication::exit(1);
-    });
-    guard.start(10000);
-    app->run();
-    QVERIFY(!forced);
+    QVERIFY(loop_ends_by_itself(*app));
     QVERIFY(!app->root->isVisible());
 }
 
