@@ -3,8 +3,8 @@
 // 70 monthly summaries published, at 0 ms and 50 ms round trip, over HTTP/1.1
 // (the test server) and HTTP/2 (nginx, when installed). Each is printed beside
 // the same HEADs sent one after another on one connection, measured in the
-// same run. A second table sends the 70 HEADs with other windows, with and
-// without HTTP/1.1 pipelining, straight through Qt.
+// same run. A second table sends the 70 HEADs with other windows and pools
+// of connections, with and without HTTP/1.1 pipelining, straight through Qt.
 //
 //   build/bench/startup_bench
 //   build/bench/startup_bench --quick   (70 months at 50 ms and the CA file rows only)
@@ -37,10 +37,12 @@
 #include "nginx_site.h"
 #include "reports/summaries.h"
 #include "selection/clock.h"
+#include "site_paths.h"
 #include "test_server.h"
 
 using namespace zorva;
 using namespace std::chrono_literals;
+using testworld::image_path;
 
 namespace {
 
@@ -84,13 +86,6 @@ int start_once() {
 QDate newest_month() {
     const QDate today = local_now().date();
     return QDate(today.year(), today.month(), 1).addMonths(-1);
-}
-
-std::string image_path(QDate month) {
-    return QStringLiteral("/app/zestawienia/%1/%2.png")
-        .arg(month.year())
-        .arg(month.month(), 2, 10, QLatin1Char('0'))
-        .toStdString();
 }
 
 int months_to_zest_start() {
@@ -214,10 +209,15 @@ double program_probe_ms(const QString& site_url, int expected) {
 
 // The same window rule driven straight through Qt, to try windows and
 // pipelining that the program's session does not offer.
-double raw_probe_ms(const QString& site_url, int window, bool pipelining, bool http2) {
+// Each pool is a client of its own, with its own connections; month i goes
+// through pool i % pools.
+double raw_probe_ms(const QString& site_url, int window, bool pipelining, bool http2, int pools) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(QSslCertificate::fromPath(ca_path()));
-    QNetworkAccessManager manager;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    for (int i = 0; i < pools; ++i) {
+        managers.push_back(std::make_unique<QNetworkAccessManager>());
+    }
     std::vector<QDate> months;
     for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
         months.push_back(month);
@@ -236,7 +236,7 @@ double raw_probe_ms(const QString& site_url, int window, bool pipelining, bool h
             request.setSslConfiguration(tls);
             request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, pipelining);
             request.setAttribute(QNetworkRequest::Http2AllowedAttribute, http2);
-            QNetworkReply* reply = manager.head(request);
+            QNetworkReply* reply = managers[static_cast<size_t>(index % pools)]->head(request);
             flying[index] = reply;
             QObject::connect(reply, &QNetworkReply::finished, &loop, [&, index, reply] {
                 const int status =
@@ -339,14 +339,20 @@ void measure_windows(const Site& site, bool http2) {
     const QString site_url = QStringLiteral("https://") + route.host;
     const double sequential = median_of([&] { return sequential_probe_ms(site_url); });
     std::printf("%-8s sequential on one connection: %6.0f ms\n", site.protocol.c_str(), sequential);
-    for (int window : {1, 4, 6, 8, 12, 18, 24}) {
-        for (bool pipelining : http2 ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
-            const double ms =
-                median_of([&] { return raw_probe_ms(site_url, window, pipelining, http2); });
-            std::printf("%-8s window %2d  pipelining %-3s  %6.0f ms  %5.2f of sequential\n",
-                        site.protocol.c_str(), window, pipelining ? "on" : "off", ms,
-                        ms / sequential);
-            std::fflush(stdout);
+    for (int pools : {1, 2, 3}) {
+        for (int window : {1, 6, 8, 12, 18, 24}) {
+            // Pipelining is tried with one pool; it never changed a thing.
+            const std::vector<bool> pipelinings =
+                http2 || pools > 1 ? std::vector<bool>{false} : std::vector<bool>{false, true};
+            for (bool pipelining : pipelinings) {
+                const double ms = median_of(
+                    [&] { return raw_probe_ms(site_url, window, pipelining, http2, pools); });
+                std::printf(
+                    "%-8s pools %d  window %2d  pipelining %-3s  %6.0f ms  %5.2f of sequential\n",
+                    site.protocol.c_str(), pools, window, pipelining ? "on" : "off", ms,
+                    ms / sequential);
+                std::fflush(stdout);
+            }
         }
     }
 }
@@ -401,7 +407,7 @@ int main(int argc, char** argv) {
     if (quick) {
         return 0;
     }
-    std::printf("\nWindows and pipelining, 70 months at 50 ms round trip\n");
+    std::printf("\nWindows, pools and pipelining, 70 months at 50 ms round trip\n");
     for (const auto& site : sites) {
         if (site && site->published == 70) {
             measure_windows(*site, site->protocol == "HTTP/2");

@@ -50,6 +50,11 @@ struct RequestOptions {
     // kept in the response; the bodies of error answers are dropped. An
     // exception thrown here aborts the request and reaches the caller.
     std::function<void(const QByteArray& chunk)> on_body_chunk;
+    // Which of the session's pools of connections carries the request (0 up
+    // to TimeoutSession::kConnectionPools - 1). The HTTP client keeps at most
+    // six connections to a host in one pool; a burst of short requests can
+    // spread over several.
+    int connection_pool = 0;
 };
 
 }  // namespace zorva

@@ -86,7 +86,7 @@ void PendingRequest::start_hop(const QUrl& url) {
     ssl_errors_.clear();
     body_.clear();
     const QNetworkRequest request = session_.hop_request(url);
-    QNetworkAccessManager& manager = session_.manager_;
+    QNetworkAccessManager& manager = session_.manager(options_.connection_pool);
     reply_ = method_ == HttpMethod::Head ? manager.head(request) : manager.get(request);
     // Read as it arrives, so the client never holds more than this of it.
     reply_->setReadBufferSize(TimeoutSession::kStreamChunk);

@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/constants.h"
 #include "net/extra_trust.h"
@@ -66,31 +67,39 @@ void raise_for_status(const HttpResponse& response) {
 }
 
 TimeoutSession::TimeoutSession(double timeout)
-    : _default_timeout(timeout), tls_(QSslConfiguration::defaultConfiguration()) {
-    manager_.setAutoDeleteReplies(false);
-    // Connections opened ahead by warm_up() have no exchange of their own to
-    // judge their certificates.
-    QObject::connect(
-        &manager_, &QNetworkAccessManager::sslErrors,
-        [this](QNetworkReply* reply, const QList<QSslError>& errors) {
-            if (trusts_despite(errors, reply->sslConfiguration().peerCertificateChain(),
-                               reply->url().host())) {
-                reply->ignoreSslErrors(errors);
-            }
-        });
+    : _default_timeout(timeout), tls_(QSslConfiguration::defaultConfiguration()) {}
+
+QNetworkAccessManager& TimeoutSession::manager(int pool) {
+    auto& manager = managers_.at(static_cast<size_t>(std::clamp(pool, 0, kConnectionPools - 1)));
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setAutoDeleteReplies(false);
+        // Connections opened ahead by warm_up() have no exchange of their own
+        // to judge their certificates.
+        QObject::connect(
+            manager.get(), &QNetworkAccessManager::sslErrors,
+            [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                if (trusts_despite(errors, reply->sslConfiguration().peerCertificateChain(),
+                                   reply->url().host())) {
+                    reply->ignoreSslErrors(errors);
+                }
+            });
+    }
+    return *manager;
 }
 
-void TimeoutSession::warm_up(const QUrl& url, int connections) {
+void TimeoutSession::warm_up(const QUrl& url, int connections, int pool) {
     // Offered as requests offer them; a connection opened ahead without
     // HTTP/2 on offer would not be shared with the requests.
     QSslConfiguration tls = tls_;
     tls.setAllowedNextProtocols(
         {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    QNetworkAccessManager& client = manager(pool);
     for (int i = 0; i < connections; ++i) {
         if (url.scheme() == QLatin1String("https")) {
-            manager_.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), tls);
+            client.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), tls);
         } else if (url.scheme() == QLatin1String("http")) {
-            manager_.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+            client.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QSslError>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <memory>
 
 #include "net/http_types.h"
@@ -28,6 +29,9 @@ class TimeoutSession {
     // The most a body read whole may hold; a larger one is a failure as soon
     // as it passes this. Streamed bodies have no cap.
     static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+    // Pools of kept-alive connections a request may pick (see
+    // RequestOptions::connection_pool); each opens up to six to one host.
+    static constexpr int kConnectionPools = 2;
 
     explicit TimeoutSession(double timeout = 20);
     TimeoutSession(const TimeoutSession&) = delete;
@@ -45,11 +49,11 @@ class TimeoutSession {
     // how many were read.
     int trust_ca_file(const QString& path);
 
-    // Opens up to `connections` connections to the origin of `url` ahead of
-    // the requests that will use them, so that a burst of requests does not
-    // wait for each connection's handshake in turn. Failures are silent: the
-    // requests themselves report them.
-    void warm_up(const QUrl& url, int connections);
+    // Opens up to `connections` connections of a pool to the origin of `url`
+    // ahead of the requests that will use them, so that a burst of requests
+    // does not wait for each connection's handshake in turn. Failures are
+    // silent: the requests themselves report them.
+    void warm_up(const QUrl& url, int connections, int pool = 0);
 
     using Method = HttpMethod;
     // Sends the request and returns at once; the exchange runs while the
@@ -71,6 +75,8 @@ class TimeoutSession {
   private:
     friend class PendingRequest;
 
+    // The client that keeps the connections of a pool; made on first use.
+    QNetworkAccessManager& manager(int pool);
     // One hop's request to `url`, with the headers that may go there.
     QNetworkRequest hop_request(const QUrl& url) const;
     bool may_send_default_headers_to(const QUrl& url) const;
@@ -85,7 +91,7 @@ class TimeoutSession {
     QUrl header_origin_;  // empty: everywhere
     QSslConfiguration tls_;
     QList<QSslCertificate> extra_authorities_;
-    QNetworkAccessManager manager_;
+    std::array<std::unique_ptr<QNetworkAccessManager>, kConnectionPools> managers_;
 };
 
 // Turns an error status (400-599) into a RequestFailure naming the code, its

@@ -19,9 +19,9 @@ namespace {
 constexpr double kProbeTimeout = 10;
 // The whole probe runs while the splash is up, so it gets a bound of its own.
 constexpr int kWholeProbeMs = 30000;
-// The HTTP client opens at most six connections to one host, the first of
-// them for the newest month's question.
-constexpr int kWarmConnections = 5;
+// The HTTP client opens at most six connections to one host in a pool; the
+// first pool's first one carries the newest month's question.
+constexpr int kPoolConnections = 6;
 
 QString two_digits(QDate month) {
     return QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
@@ -29,10 +29,11 @@ QString two_digits(QDate month) {
 
 std::unique_ptr<PendingRequest> start_existence_check(TimeoutSession& http_session,
                                                       const QString& site_url, int year,
-                                                      const QString& month2) {
+                                                      const QString& month2, int pool = 0) {
     RequestOptions options;
     options.timeout = kProbeTimeout;
     options.follow_redirects = true;
+    options.connection_pool = pool;
     return http_session.start(TimeoutSession::Method::Head,
                               summary_image_url(site_url, year, month2), options);
 }
@@ -108,8 +109,12 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
     plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
     send_more();
     // The newest month's question goes out alone; the connections the
-    // window's questions will need are opened meanwhile.
-    session_.warm_up(QUrl(site_url_), kWarmConnections);
+    // window's questions will need are opened meanwhile, in every pool. A
+    // site that is down fails them all at once, and they carry no question.
+    session_.warm_up(QUrl(site_url_), kPoolConnections - 1);
+    for (int pool = 1; pool < TimeoutSession::kConnectionPools; ++pool) {
+        session_.warm_up(QUrl(site_url_), kPoolConnections, pool);
+    }
 }
 
 MonthProbe::~MonthProbe() = default;
@@ -117,8 +122,8 @@ MonthProbe::~MonthProbe() = default;
 void MonthProbe::send_more() {
     for (const int index : plan_.next_to_send()) {
         const QDate month = months_[static_cast<size_t>(index)];
-        checks_[index] =
-            start_existence_check(session_, site_url_, month.year(), two_digits(month));
+        checks_[index] = start_existence_check(session_, site_url_, month.year(), two_digits(month),
+                                               index % TimeoutSession::kConnectionPools);
     }
 }
 

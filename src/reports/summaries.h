@@ -87,12 +87,12 @@ class ProbeWindow {
     std::set<int> in_flight_;
 };
 
-// Questions out at a time once the newest month has answered. Over HTTP/2
-// they share one connection, and eight keep 70 months within about a dozen
-// round trips; over HTTP/1.1 Qt opens six connections to a host and the
-// other two wait in its queue, ready for the first connection that frees.
-// After a missing month at most seven needless questions are out.
-constexpr int kMonthProbeWindow = 8;
+// Questions out at a time once the newest month has answered. Over HTTP/1.1
+// the client keeps six connections to a host in a pool, and the probe spreads
+// its questions over two pools, so twelve are answered per round trip; over
+// HTTP/2 they share a connection per pool. After a missing month at most
+// eleven needless questions are out.
+constexpr int kMonthProbeWindow = 12;
 
 // The month probe: the months from the month before `today` back to
 // ZEST_START, newest first, up to the first month without an image, asked

@@ -17,6 +17,7 @@ namespace {
 // Worker threads are held by silent and slow replies, so there must be plenty of them.
 constexpr std::size_t kWorkerThreads = 32;
 constexpr time_t kKeepAliveSeconds = 10;
+constexpr int kListenBacklog = 511;  // nginx's default
 // Pieces in which bodies go out when they do not trickle.
 constexpr std::size_t kGeneratedPiece = 256 * 1024;
 
@@ -215,9 +216,18 @@ bool TestServer::start() {
     server->Delete(".*", handler);
     server->Options(".*", handler);
 
+    int listening_socket = -1;
+    server->set_socket_options([&listening_socket](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening_socket = sock;
+    });
     port_ = server->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return false;
+    // The library listens with a backlog of 5: a burst of new connections, as a
+    // program opening a dozen at once makes, would lose SYNs and wait a second
+    // for their retransmission. Real servers take hundreds.
+    ::listen(listening_socket, kListenBacklog);
 
     {
         std::lock_guard<std::mutex> lock(mutex_);
