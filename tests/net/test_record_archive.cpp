@@ -3,30 +3,26 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <iostream>
-#include <sstream>
 #include <thread>
 
-#include "app/label_style.h"
-#include "app/zorva_app.h"
-#include "app_harness.h"
+#include "archive_fixtures.h"
 #include "net/json_slices.h"
 #include "net/record_archive.h"
 #include "net/request_failure.h"
 #include "net/service_outage.h"
-#include "pdf_reader.h"
-#include "selection/read_only_combo.h"
-#include "test_server.h"
 
 using namespace zorva;
-using testworld::Reply;
+using testworld::body_of;
+using testworld::CapturedErrors;
+using testworld::days_body;
+using testworld::ForeignLock;
+using testworld::jan;
+using testworld::record_text;
 using Kind = RequestFailure::Kind;
 
 Q_DECLARE_METATYPE(std::string)
@@ -37,35 +33,8 @@ namespace {
 const ArchivePlace kMakow{QStringLiteral("52.8661"), QStringLiteral("21.0998")};
 const ArchivePlace kKarniewo{QStringLiteral("52.8"), QStringLiteral("21.0")};
 
-QDate jan(int day) {
-    return QDate(2025, 1, day);
-}
-
 QDateTime at(int day, int hour = 12) {
     return QDateTime(QDate(2025, 6, day), QTime(hour, 0));
-}
-
-// One record in the service's own spelling, with `tmin` written as given.
-std::string record_text(QDate day, const std::string& tmin = "-2.0") {
-    return R"({"date":")" + day.toString(Qt::ISODate).toStdString() + R"( 00:00:00","tmin":)" +
-           tmin + R"(,"tmax":3.5,"tavg":null,"prcp":0.0})";
-}
-
-std::string body_of(const std::vector<std::string>& records) {
-    std::string body = R"({"meta":{"generated":"2025-06-17 08:00:00"},"data":[)";
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        body += (i > 0 ? "," : "") + records[i];
-    }
-    return body + "]}";
-}
-
-// A range answer with a record for every `step`-th day.
-std::string days_body(QDate first, QDate last, const std::string& tmin = "-2.0", int step = 1) {
-    std::vector<std::string> records;
-    for (QDate day = first; day <= last; day = day.addDays(step)) {
-        records.push_back(record_text(day, tmin));
-    }
-    return body_of(records);
 }
 
 std::vector<nlohmann::json> data_of(const std::string& body) {
@@ -110,29 +79,6 @@ QStringList stored_rows(const QString& path) {
     return rows;
 }
 
-// Another program's connection that holds the file's write lock.
-class ForeignLock {
-  public:
-    explicit ForeignLock(const QString& path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(path);
-        held_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    ~ForeignLock() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(kName, false);
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kName);
-    }
-    bool held() const { return held_; }
-
-  private:
-    static inline const QString kName = QStringLiteral("test-foreign-lock");
-    bool held_ = false;
-};
-
 // Writes larger than `bytes` fail with EFBIG instead of killing the process,
 // as on a full disk.
 class FileSizeLimit {
@@ -153,26 +99,11 @@ class FileSizeLimit {
     sighandler_t previous_handler_;
 };
 
-// Lines written to standard error while it lives.
-class CapturedErrors {
-  public:
-    CapturedErrors() : saved_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
-    QStringList lines() const {
-        return QString::fromStdString(buffer_.str()).split('\n', Qt::SkipEmptyParts);
-    }
-
-  private:
-    std::ostringstream buffer_;
-    std::streambuf* saved_;
-};
-
 }  // namespace
 
 class RecordArchiveTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -191,31 +122,17 @@ class RecordArchiveTest : public QObject {
     void a_write_lock_held_elsewhere_leaves_reading_possible();
     void two_programs_share_the_file();
 
-    void lookup_and_report_work_from_the_archive_once_the_service_is_gone();
-    void a_broken_archive_never_stops_the_program_data();
-    void a_broken_archive_never_stops_the_program();
-
   private:
     QString archive_path() const { return folder_->filePath(QStringLiteral("a/archiwum.sqlite")); }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    testworld::TestServer server_;
-    testworld::RunningProgram program_;
-    QTemporaryDir out_;
 };
-
-void RecordArchiveTest::initTestCase() {
-    QVERIFY(server_.start());
-}
 
 void RecordArchiveTest::init() {
     folder_ = std::make_unique<QTemporaryDir>();
-    server_.clear_script();
-    server_.clear_requests();
 }
 
 void RecordArchiveTest::cleanup() {
-    program_.stop();
     folder_.reset();
 }
 
@@ -541,145 +458,6 @@ void RecordArchiveTest::two_programs_share_the_file() {
         QCOMPARE(static_cast<qint64>(all->records.size()),
                  QDate(2000, 1, 1).daysTo(QDate(2000 + kAnswers, 1, 1)));
     }
-}
-
-void RecordArchiveTest::lookup_and_report_work_from_the_archive_once_the_service_is_gone() {
-    const std::string january = days_body(jan(1), jan(31));
-    server_.script("HEAD", "/", Reply::with_status(200));
-    server_.script("GET", "/point/daily", Reply::ok(january, "application/json"));
-    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 2, 10), QTime(9, 30))));
-    ZorvaApp* app = program_.app.get();
-
-    // Once with the service: a lookup of 5 January and the January report.
-    app->combo_rok->pick("2025");
-    app->combo_miesiac->pick("Styczeń");
-    app->combo_dzien->pick("05");
-    QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
-    QCOMPARE(app->label_polaczenie->text(), QStringLiteral("Dane pobrane"));
-    const auto choose_january = [](ZorvaApp* app) {
-        app->set_tab("Raporty");
-        app->combo_r_od_rok->pick("2025");
-        app->combo_r_od_miesiac->pick("Styczeń");
-        app->combo_r_od_dzien->pick("01");
-        app->combo_r_do_rok->pick("2025");
-        app->combo_r_do_miesiac->pick("Styczeń");
-        app->combo_r_do_dzien->pick("31");
-    };
-    choose_january(app);
-    const QString online = out_.filePath("online.pdf");
-    program_.dialogs->next_file_names = {online};
-    QTest::mouseClick(app->btn_generuj, Qt::LeftButton);
-    QCOMPARE(program_.dialogs->messages.last().text, "Zapisano raport PDF:\n" + online);
-
-    // Then without it, in a new run some days later.
-    program_.clock.reset();
-    program_.clock = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 2, 20), QTime(7, 0)));
-    program_.env->set("ZORVA_API_HOST", testworld::closed_host());
-    QVERIFY(program_.restart());
-    app = program_.app.get();
-    app->combo_rok->pick("2025");
-    app->combo_miesiac->pick("Styczeń");
-    app->combo_dzien->pick("05");
-    QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
-    QCOMPARE(app->label_polaczenie->text(),
-             QStringLiteral("Brak połączenia — dane z archiwum z 10-02-2025"));
-    QCOMPARE(text_colour(app->label_polaczenie), QColor("orange"));
-    QCOMPARE(app->labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
-    QCOMPARE(text_colour(app->labels_temp.at("tmin")), QColor("blue"));
-
-    choose_january(app);
-    const QString offline = out_.filePath("offline.pdf");
-    program_.dialogs->messages.clear();
-    program_.dialogs->next_answers = {true};
-    program_.dialogs->next_file_names = {offline};
-    QTest::mouseClick(app->btn_generuj, Qt::LeftButton);
-    QCOMPARE(program_.dialogs->messages.size(), 2);
-    QCOMPARE(program_.dialogs->messages[0].kind, MessageKind::Question);
-    QCOMPARE(program_.dialogs->messages[0].text,
-             QStringLiteral("Brak połączenia z serwisem pogodowym. Utworzyć raport z archiwum "
-                            "lokalnego (dane z 10-02-2025)?"));
-    QCOMPARE(program_.dialogs->messages[1].text, "Zapisano raport PDF:\n" + offline);
-
-    // The same report, but for the moment it was made.
-    QStringList online_rows;
-    QStringList offline_rows;
-    for (const testworld::PdfLine& line : testworld::read_pdf_text(online).lines) {
-        online_rows << line.text;
-    }
-    for (const testworld::PdfLine& line : testworld::read_pdf_text(offline).lines) {
-        offline_rows << line.text;
-    }
-    online_rows.replaceInStrings("10-02-2025, godz. 09:30", "20-02-2025, godz. 07:00");
-    QCOMPARE(offline_rows, online_rows);
-    QVERIFY(offline_rows.contains("31-01-2025 -2.0 3.5 - 0.0 - -"));
-}
-
-void RecordArchiveTest::a_broken_archive_never_stops_the_program_data() {
-    QTest::addColumn<QString>("trouble");
-    QTest::newRow("garbage bytes") << "garbage";
-    QTest::newRow("data folder is a file") << "folder is a file";
-    QTest::newRow("locked by another program") << "locked";
-}
-
-void RecordArchiveTest::a_broken_archive_never_stops_the_program() {
-    QFETCH(QString, trouble);
-    server_.script("HEAD", "/", Reply::with_status(200));
-    server_.script("GET", "/point/daily",
-                   Reply::ok(days_body(jan(1), jan(31)), "application/json"));
-    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 2, 10), QTime(9, 30))));
-    ZorvaApp& app = *program_.app;
-    const QString data_home = program_.env->data_home();
-    const QString path = data_home + "/zorva/archiwum.sqlite";
-    QVERIFY(path == app.record_archive.path());
-    std::optional<ForeignLock> lock;
-    if (trouble == "folder is a file") {
-        QFile file(data_home + "/zorva");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else {
-        QVERIFY(QDir().mkpath(data_home + "/zorva"));
-        if (trouble == "garbage") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(5000, '\x5a'));
-        } else {
-            lock.emplace(path);
-            QVERIFY(lock->held());
-        }
-    }
-
-    CapturedErrors errors;
-    app.combo_rok->pick("2025");
-    app.combo_miesiac->pick("Styczeń");
-    app.combo_dzien->pick("01");
-    QTest::mouseClick(app.btn_sprawdz, Qt::LeftButton);
-    QCOMPARE(app.label_polaczenie->text(), QStringLiteral("Dane pobrane"));
-    QCOMPARE(app.labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
-
-    app.set_tab("Raporty");
-    app.combo_r_od_rok->pick("2025");
-    app.combo_r_od_miesiac->pick("Styczeń");
-    app.combo_r_od_dzien->pick("01");
-    app.combo_r_do_rok->pick("2025");
-    app.combo_r_do_miesiac->pick("Styczeń");
-    app.combo_r_do_dzien->pick("31");
-    const QString report = out_.filePath(QStringLiteral("broken-%1.pdf").arg(trouble));
-    program_.dialogs->next_file_names = {report};
-    QTest::mouseClick(app.btn_generuj, Qt::LeftButton);
-    QCOMPARE(program_.dialogs->messages.size(), 1);
-    QCOMPARE(program_.dialogs->messages[0].text, "Zapisano raport PDF:\n" + report);
-    QVERIFY(QFileInfo::exists(report));
-
-    // Offline the failures show as they always did, and no question comes.
-    lock.reset();
-    app.settings.api_host = testworld::closed_host();
-    QTest::mouseClick(app.btn_generuj, Qt::LeftButton);
-    QCOMPARE(program_.dialogs->messages.size(), 2);
-    QVERIFY(program_.dialogs->messages[1].text.startsWith("Problem z API/połączeniem:\n"));
-    app.set_tab("Pogoda");
-    QTest::mouseClick(app.btn_sprawdz, Qt::LeftButton);
-    QVERIFY(app.label_polaczenie->text().startsWith("Błąd połączenia: "));
-
-    QCOMPARE(errors.lines().size(), 1);
 }
 
 QTEST_MAIN(RecordArchiveTest)
