@@ -12,20 +12,13 @@
 
 using namespace std::chrono_literals;
 using namespace zorva;
+using testworld::letters;
 using testworld::Reply;
 
 namespace {
 
 QString url(const testworld::TestServer& server, const std::string& path) {
     return QString::fromStdString(server.url(path));
-}
-
-std::string bytes(int size) {
-    std::string text(static_cast<size_t>(size), '\0');
-    for (int i = 0; i < size; ++i) {
-        text[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
-    }
-    return text;
 }
 
 std::size_t requests_to(const testworld::TestServer& server, const std::string& path) {
@@ -69,12 +62,9 @@ class TimeoutSessionTest : public QObject {
     void faults_are_request_failures_data();
     void faults_are_request_failures();
     void each_redirect_hop_is_sent_once();
-    void json_nesting_is_bounded_data();
-    void json_nesting_is_bounded();
-    void body_is_streamed_in_bounded_pieces();
-    void failing_sink_aborts_and_session_stays_usable();
     void input_made_during_a_wait_is_discarded();
     void exchanges_of_one_session_run_side_by_side();
+    void each_pool_keeps_connections_of_its_own();
 
   private:
     testworld::TestServer server_;
@@ -132,7 +122,7 @@ void TimeoutSessionTest::reuses_one_connection_and_decodes_gzip() {
 
 void TimeoutSessionTest::time_out_bounds_each_wait_not_the_whole_exchange() {
     // Ten pauses of 150 ms under a 1 s time-out: longer in all, never idle too long.
-    const std::string body = bytes(1000);
+    const std::string body = letters(1000);
     server_.script("GET", "/trickle", Reply::ok(body).trickle(100, 150ms));
     RequestOptions options;
     options.timeout = 1;
@@ -296,7 +286,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
     TimeoutSession stranger;
     testworld::TestServer stopped;
     if (fault == QLatin1String("cut")) {
-        server_.script("GET", path, Reply::ok(bytes(200000)).cut(70000));
+        server_.script("GET", path, Reply::ok(letters(200000)).cut(70000));
     } else if (fault == QLatin1String("bad gzip")) {
         server_.script("GET", path,
                        Reply{200, {{"Content-Encoding", "gzip"}}, "this is not gzip data at all"});
@@ -317,7 +307,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
         options.timeout = 0.5;
     } else if (fault == QLatin1String("trickle")) {
         // Never idle for long, but never done: one byte every 200 ms.
-        server_.script("GET", path, Reply::ok(bytes(60)).trickle(1, 200ms));
+        server_.script("GET", path, Reply::ok(letters(60)).trickle(1, 200ms));
         options.timeout = 0.5;
     } else if (fault == QLatin1String("slow chain")) {
         server_.script("GET", path, Reply::redirect(302, path).delayed(300ms));
@@ -367,87 +357,6 @@ void TimeoutSessionTest::each_redirect_hop_is_sent_once() {
     QTest::qWait(300);
     QCOMPARE(static_cast<int>(requests_to(server_, "/lookup")), kLookups);
     QCOMPARE(static_cast<int>(requests_to(server_, "/moved")), kLookups);
-}
-
-void TimeoutSessionTest::json_nesting_is_bounded_data() {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("accepted");
-    const auto arrays = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
-    QByteArray objects;
-    for (int i = 0; i < kMaxJsonDepth + 1; ++i) {
-        objects += "{\"a\":";
-    }
-    objects += "1" + QByteArray(kMaxJsonDepth + 1, '}');
-    QTest::newRow("arrays at the limit") << arrays(kMaxJsonDepth) << true;
-    QTest::newRow("arrays one past the limit") << arrays(kMaxJsonDepth + 1) << false;
-    QTest::newRow("objects one past the limit") << objects << false;
-    QTest::newRow("65000 arrays") << arrays(65000) << false;
-    QTest::newRow("65000 arrays, never closed") << QByteArray(65000, '[') << false;
-}
-
-void TimeoutSessionTest::json_nesting_is_bounded() {
-    QFETCH(QByteArray, body);
-    QFETCH(bool, accepted);
-    HttpResponse response;
-    response.body = body;
-    if (accepted) {
-        QCOMPARE(response.json().dump(), body.toStdString());
-        return;
-    }
-    try {
-        response.json();
-        QFAIL("a body nested too deep was accepted");
-    } catch (const RequestFailure& failure) {
-        QCOMPARE(failure.kind(), RequestFailure::Kind::Json);
-        QCOMPARE(
-            failure.description(),
-            QStringLiteral("nieprawidłowa odpowiedź serwera (zbyt głęboko zagnieżdżony JSON)"));
-    }
-}
-
-void TimeoutSessionTest::body_is_streamed_in_bounded_pieces() {
-    const std::string image = bytes(300000);
-    server_.script("GET", "/image.png", Reply::ok(image, "image/png"));
-    QByteArray received;
-    qint64 largest = 0;
-    RequestOptions options;
-    options.on_body_chunk = [&](const QByteArray& chunk) {
-        received += chunk;
-        largest = std::max<qint64>(largest, chunk.size());
-    };
-    const HttpResponse response = session_->get(url(server_, "/image.png"), options);
-    QCOMPARE(response.status, 200);
-    QVERIFY(response.body.isEmpty());
-    QCOMPARE(received.toStdString(), image);
-    QVERIFY(largest <= TimeoutSession::kStreamChunk);
-
-    // A followed redirect's own body, however long, neither stalls the
-    // stream nor reaches the sink.
-    server_.script("GET", "/moved.png", Reply{302, {{"Location", "/image.png"}}, bytes(150000)});
-    received.clear();
-    QCOMPARE(session_->get(url(server_, "/moved.png"), options).status, 200);
-    QCOMPARE(received.toStdString(), image);
-
-    // An error page never reaches the sink.
-    server_.script("GET", "/missing.png", Reply{404, {}, "not here"});
-    received.clear();
-    QCOMPARE(session_->get(url(server_, "/missing.png"), options).status, 404);
-    QVERIFY(received.isEmpty());
-}
-
-void TimeoutSessionTest::failing_sink_aborts_and_session_stays_usable() {
-    server_.script("GET", "/big", Reply::ok(bytes(400000)).trickle(65536, 20ms));
-    RequestOptions options;
-    int calls = 0;
-    options.on_body_chunk = [&calls](const QByteArray&) {
-        ++calls;
-        throw std::runtime_error("disk full");
-    };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, session_->get(url(server_, "/big"), options));
-    QCOMPARE(calls, 1);
-
-    server_.script("GET", "/small", Reply::ok("ok"));
-    QCOMPARE(session_->get(url(server_, "/small")).body, QByteArray("ok"));
 }
 
 void TimeoutSessionTest::input_made_during_a_wait_is_discarded() {
@@ -503,6 +412,26 @@ void TimeoutSessionTest::exchanges_of_one_session_run_side_by_side() {
     auto invalid = session_->start(TimeoutSession::Method::Get, QStringLiteral("ftp://x/"));
     QVERIFY(invalid->is_finished());
     QVERIFY_THROWS_EXCEPTION(RequestFailure, invalid->result());
+}
+
+void TimeoutSessionTest::each_pool_keeps_connections_of_its_own() {
+    // Answers that take a while, so that every request needs a connection
+    // to itself while it waits.
+    server_.set_fallback(Reply::with_status(200).delayed(300ms));
+    constexpr int kRequests = 12;
+    std::vector<std::unique_ptr<PendingRequest>> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        RequestOptions options;
+        options.connection_pool = i % TimeoutSession::kConnectionPools;
+        requests.push_back(session_->start(TimeoutSession::Method::Head,
+                                           url(server_, "/m" + std::to_string(i)), options));
+    }
+    // Every pool trusts the CA file and sends the session's headers.
+    for (const auto& request : requests) {
+        QCOMPARE(request->result().status, 200);
+    }
+    // One pool would have carried them over six connections.
+    QCOMPARE(server_.connection_count(), size_t(kRequests));
 }
 
 QTEST_MAIN(TimeoutSessionTest)

@@ -469,4 +469,12 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
         });
 }
 
+std::string letters(int size) {
+    std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
 }  // namespace testworld

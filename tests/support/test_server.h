@@ -165,4 +165,8 @@ class TestServer {
     std::map<int, int> sockets_;  // descriptor to client port, for every connection seen
 };
 
+// "abc…xyzabc…": `size` bytes of a body whose every offset can be told apart
+// from its neighbours'.
+std::string letters(int size);
+
 }  // namespace testworld
