@@ -11,6 +11,7 @@
 # or a remote host: start-up takes the "no connection" road.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/lib/program_checks.sh"
 START_TIMEOUT="${ZORVA_RUN_CHECK_START_TIMEOUT:-300}"  # includes set-up and an incremental build
 STOP_TIMEOUT=10
 
@@ -42,25 +43,8 @@ fail() {
 ) </dev/null >"$log" 2>&1 &
 pid=$!
 
-for ((waited = 0; waited < START_TIMEOUT; waited++)); do
-    grep -q "main window shown" "$log" && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its main window was shown"
-    sleep 1
-done
-grep -q "main window shown" "$log" || fail "no main window after ${START_TIMEOUT} s"
-
-# Still up a moment later: the window stays until it is closed.
-sleep 2
-kill -0 "$pid" 2>/dev/null || fail "the program ended by itself after showing its window"
-
-kill -TERM "$pid"
-for ((waited = 0; waited < STOP_TIMEOUT * 10; waited++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running ${STOP_TIMEOUT} s after it was asked to close"
-status=0
-wait "$pid" || status=$?
+wait_for_main_window "$log" "$pid" "$START_TIMEOUT"
+still_up_after "$pid" 2
+close_cleanly "$pid" "$pid" "$STOP_TIMEOUT"
 pid=""
-[[ $status -eq 0 ]] || fail "ended with exit status $status after it was asked to close"
 echo "ci-run-check: the README's run command showed the main window and closed cleanly"

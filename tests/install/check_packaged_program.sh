@@ -5,6 +5,7 @@
 # checks that it read its window icon, logo and window fonts from ROOT/usr/share/zorva, then
 # asks it to close with SIGTERM and requires a clean exit (status 0).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/program_checks.sh"
 root="$1"
 program="$root/usr/bin/zorva"
 data="$root/usr/share/zorva"
@@ -35,29 +36,12 @@ env -u ZORVA_API_KEY -u ZORVA_CA_FILE -u DISPLAY -u WAYLAND_DISPLAY \
     sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/pid" "$program" </dev/null 2>"$work/stderr" &
 tracer=$!
 
-for ((waited = 0; waited < start_timeout * 10; waited++)); do
-    grep -q "main window shown" "$work/stderr" && break
-    kill -0 "$tracer" 2>/dev/null || fail "the packaged program ended before its main window was shown"
-    sleep 0.1
-done
-grep -q "main window shown" "$work/stderr" || fail "no main window after ${start_timeout} s"
-echo "main window shown after $((waited / 10)).$((waited % 10)) s"
-
-# Still up a moment later: the window stays until it is closed.
-sleep 1
-kill -0 "$tracer" 2>/dev/null || fail "the packaged program ended by itself after showing its window"
-
-kill -TERM "$(cat "$work/pid")"
-for ((waited = 0; waited < stop_timeout * 10; waited++)); do
-    kill -0 "$tracer" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$tracer" 2>/dev/null && fail "still running ${stop_timeout} s after SIGTERM"
-status=0
-wait "$tracer" || status=$?
+wait_for_main_window "$work/stderr" "$tracer" "$start_timeout"
+echo "main window shown after $shown_after"
+still_up_after "$tracer" 1
+close_cleanly "$(cat "$work/pid")" "$tracer" "$stop_timeout"
 tracer=""
-echo "exit status after SIGTERM: $status"
-((status == 0)) || fail "ended with exit status $status after it was asked to close"
+echo "exit status after SIGTERM: 0"
 
 failed=0
 for file in ikona.ico logo-aplikacja.png fonts/LiberationSans-Regular.ttf; do
