@@ -47,6 +47,9 @@ using testworld::image_path;
 namespace {
 
 constexpr int kRepeats = 3;
+// The CA file's cost is a few milliseconds at most against a start of a quarter
+// second that varies by tens: its rows take more starts, taken in turn.
+constexpr int kCaRepeats = 11;
 constexpr auto kFarOneWay = 25ms;  // a server elsewhere in Europe: 50 ms round trip
 
 // ---- the child: one start of the program ---------------------------------
@@ -394,15 +397,23 @@ int main(int argc, char** argv) {
         std::printf("(HTTP/2 rows need nginx)\n");
     }
 
-    std::printf("\nStart with nothing answering (ms, median of %d)\n", kRepeats);
+    std::printf("\nStart with nothing answering (ms, median of %d, taken in turn)\n", kCaRepeats);
     const QString closed = testworld::closed_host();
-    const StartTimes without_ca = median_start(closed, QStringLiteral("https://") + closed, false);
-    const StartTimes with_ca = median_start(closed, QStringLiteral("https://") + closed, true);
-    std::printf("without CA file: start %6.0f  process %6.0f\n", without_ca.constructed_ms,
-                without_ca.process_ms);
+    const QString closed_url = QStringLiteral("https://") + closed;
+    std::map<bool, std::vector<double>> constructed;
+    std::map<bool, std::vector<double>> process;
+    for (int i = 0; i < kCaRepeats; ++i) {
+        for (const bool with_ca : {false, true}) {
+            const StartTimes times = start_ms(closed, closed_url, with_ca);
+            constructed[with_ca].push_back(times.constructed_ms);
+            process[with_ca].push_back(times.process_ms);
+        }
+    }
+    std::printf("without CA file: start %6.0f  process %6.0f\n", median(constructed[false]),
+                median(process[false]));
     std::printf("with CA file:    start %6.0f  process %6.0f  difference %+5.0f\n",
-                with_ca.constructed_ms, with_ca.process_ms,
-                with_ca.constructed_ms - without_ca.constructed_ms);
+                median(constructed[true]), median(process[true]),
+                median(constructed[true]) - median(constructed[false]));
 
     if (quick) {
         return 0;

@@ -70,10 +70,15 @@ TimeoutSession::TimeoutSession(double timeout)
     : _default_timeout(timeout), tls_(QSslConfiguration::defaultConfiguration()) {}
 
 QNetworkAccessManager& TimeoutSession::manager(int pool) {
+    Q_ASSERT(pool >= 0 && pool < kConnectionPools);
     auto& manager = managers_.at(static_cast<size_t>(std::clamp(pool, 0, kConnectionPools - 1)));
     if (!manager) {
         manager = std::make_unique<QNetworkAccessManager>();
-        manager->setAutoDeleteReplies(false);
+        // The client makes a reply of its own for each connection opened
+        // ahead and keeps no pointer to it; those go when they finish. The
+        // replies of exchanges belong to their PendingRequest (see
+        // hop_request()).
+        manager->setAutoDeleteReplies(true);
         // Connections opened ahead by warm_up() have no exchange of their own
         // to judge their certificates.
         QObject::connect(
@@ -132,6 +137,7 @@ bool TimeoutSession::may_send_default_headers_to(const QUrl& url) const {
 QNetworkRequest TimeoutSession::hop_request(const QUrl& url) const {
     QNetworkRequest request(url);
     request.setSslConfiguration(tls_);
+    request.setAttribute(QNetworkRequest::AutoDeleteReplyOnFinishAttribute, false);
     // Redirects are followed by the exchange itself, hop by hop.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);

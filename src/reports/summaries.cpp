@@ -19,8 +19,7 @@ namespace {
 constexpr double kProbeTimeout = 10;
 // The whole probe runs while the splash is up, so it gets a bound of its own.
 constexpr int kWholeProbeMs = 30000;
-// The HTTP client opens at most six connections to one host in a pool; the
-// first pool's first one carries the newest month's question.
+// The HTTP client opens at most six connections to one host in a pool.
 constexpr int kPoolConnections = 6;
 
 QString two_digits(QDate month) {
@@ -111,8 +110,7 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
     // The newest month's question goes out alone; the connections the
     // window's questions will need are opened meanwhile, in every pool. A
     // site that is down fails them all at once, and they carry no question.
-    session_.warm_up(QUrl(site_url_), kPoolConnections - 1);
-    for (int pool = 1; pool < TimeoutSession::kConnectionPools; ++pool) {
+    for (int pool = 0; pool < TimeoutSession::kConnectionPools; ++pool) {
         session_.warm_up(QUrl(site_url_), kPoolConnections, pool);
     }
 }

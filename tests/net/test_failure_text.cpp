@@ -4,7 +4,6 @@
 
 using namespace zorva;
 
-
 // What the user reads for each kind of fault, word for word.
 class FailureTextTest : public QObject {
     Q_OBJECT

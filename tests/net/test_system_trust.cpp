@@ -95,11 +95,14 @@ void SystemTrustTest::cleanupTestCase() {
 ProbeRun SystemTrustTest::probe(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral(ZORVA_TRUST_PROBE), QStringList{store_.path()} + arguments);
-    process.waitForFinished(60000);
     ProbeRun run;
-    if (process.exitStatus() == QProcess::NormalExit) {
-        run.exit_code = process.exitCode();
+    if (!process.waitForFinished(60000) || process.error() != QProcess::UnknownError ||
+        process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        run.errors = QStringLiteral("trust_probe did not run to its end: ") + process.errorString();
+        return run;
     }
+    run.exit_code = process.exitCode();
     run.lines = QString::fromUtf8(process.readAllStandardOutput())
                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());

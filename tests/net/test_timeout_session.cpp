@@ -415,9 +415,10 @@ void TimeoutSessionTest::exchanges_of_one_session_run_side_by_side() {
 }
 
 void TimeoutSessionTest::each_pool_keeps_connections_of_its_own() {
-    // Answers that take a while, so that every request needs a connection
-    // to itself while it waits.
-    server_.set_fallback(Reply::with_status(200).delayed(300ms));
+    // Answers that never come, so that every request holds a connection of
+    // its own until it is dropped.
+    server_.set_fallback(Reply::silence());
+    session_->set_default_headers({{"X-Pool-Test", "tak"}});
     constexpr int kRequests = 12;
     std::vector<std::unique_ptr<PendingRequest>> requests;
     for (int i = 0; i < kRequests; ++i) {
@@ -426,12 +427,16 @@ void TimeoutSessionTest::each_pool_keeps_connections_of_its_own() {
         requests.push_back(session_->start(TimeoutSession::Method::Head,
                                            url(server_, "/m" + std::to_string(i)), options));
     }
-    // Every pool trusts the CA file and sends the session's headers.
-    for (const auto& request : requests) {
-        QCOMPARE(request->result().status, 200);
-    }
-    // One pool would have carried them over six connections.
+    // All are on the wire at once: one pool would have sent six and queued
+    // the rest. Every pool trusts the CA file and sends the session's headers.
+    QTRY_COMPARE(server_.request_count(), size_t(kRequests));
     QCOMPARE(server_.connection_count(), size_t(kRequests));
+    for (const auto& request : server_.requests()) {
+        QCOMPARE(request.header("X-Pool-Test"), std::string("tak"));
+    }
+    for (const auto& request : requests) {
+        request->abort();
+    }
 }
 
 QTEST_MAIN(TimeoutSessionTest)

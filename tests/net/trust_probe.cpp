@@ -8,7 +8,7 @@
 //
 // Prints one line per address: "ok", "failed tls" for a refused certificate,
 // or "failed other: <description>". Exits 77 when no mount namespace can be
-// made here, 1 on any other trouble.
+// made here, 1 on any other trouble (the store cannot be replaced, say).
 
 #include <fcntl.h>
 #include <sched.h>
@@ -55,8 +55,7 @@ bool enter_own_mount_namespace() {
 bool replace_system_store(const char* folder) {
     // Private first, so that the bind mount cannot spread to the machine's
     // own mount table.
-    return enter_own_mount_namespace() &&
-           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount(folder, kSystemStore, nullptr, MS_BIND, nullptr) == 0;
 }
 
@@ -67,9 +66,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: trust_probe STORE_FOLDER CA_FILE|- URL...\n");
         return 1;
     }
+    if (!enter_own_mount_namespace()) {
+        std::perror("trust_probe: no mount namespace of its own");
+        return kCannotIsolate;
+    }
     if (!replace_system_store(argv[1])) {
         std::perror("trust_probe: cannot replace the system store");
-        return kCannotIsolate;
+        return 1;
     }
     QCoreApplication application(argc, argv);
     zorva::TimeoutSession session(5);

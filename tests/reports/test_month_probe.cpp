@@ -269,9 +269,11 @@ void MonthProbeTest::site_down_costs_one_failed_exchange() {
     QCOMPARE(program_.app->combo_z_miesiacrok->entries(), QStringList{});
     QCOMPARE(program_.app->combo_z_miesiacrok->text(), QString());
     // Each pool of connections tried the site once; the newest month's
-    // question and the connections opened ahead failed together.
-    QVERIFY(down.connection_count() >= 1);
-    QVERIFY(down.connection_count() <= size_t(TimeoutSession::kConnectionPools));
+    // question and the connections opened ahead failed together, and none
+    // is tried again later.
+    QTRY_COMPARE(down.connection_count(), size_t(TimeoutSession::kConnectionPools));
+    QTest::qWait(500);
+    QCOMPARE(down.connection_count(), size_t(TimeoutSession::kConnectionPools));
     QVERIFY(program_.dialogs->messages.isEmpty());
 }
 

@@ -216,18 +216,18 @@ bool TestServer::start() {
     server->Delete(".*", handler);
     server->Options(".*", handler);
 
-    int listening_socket = -1;
-    server->set_socket_options([&listening_socket](socket_t sock) {
+    auto listening_socket = std::make_shared<socket_t>(-1);
+    server->set_socket_options([listening_socket](socket_t sock) {
         httplib::default_socket_options(sock);
-        listening_socket = sock;
+        *listening_socket = sock;
     });
     port_ = server->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
-        return false;
+    server->set_socket_options(httplib::default_socket_options);
     // The library listens with a backlog of 5: a burst of new connections, as a
     // program opening a dozen at once makes, would lose SYNs and wait a second
     // for their retransmission. Real servers take hundreds.
-    ::listen(listening_socket, kListenBacklog);
+    if (port_ <= 0 || *listening_socket < 0 || ::listen(*listening_socket, kListenBacklog) != 0)
+        return false;
 
     {
         std::lock_guard<std::mutex> lock(mutex_);
