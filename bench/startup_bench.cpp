@@ -175,16 +175,10 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::unique_ptr<TimeoutSession> fresh_session() {
-    auto session = std::make_unique<TimeoutSession>();
-    session->trust_ca_file(ca_path());
-    return session;
-}
-
 // The months asked one after another on one connection, as the program
 // used to do it.
 double sequential_probe_ms(const QString& site_url) {
-    auto session = fresh_session();
+    auto session = testworld::trusting_session();
     QElapsedTimer clock;
     clock.start();
     for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
@@ -197,7 +191,7 @@ double sequential_probe_ms(const QString& site_url) {
 }
 
 double program_probe_ms(const QString& site_url, int expected) {
-    auto session = fresh_session();
+    auto session = testworld::trusting_session();
     QElapsedTimer clock;
     clock.start();
     const QStringList found =

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app_harness.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
 #include "test_server.h"
@@ -13,14 +14,6 @@ using namespace std::chrono_literals;
 using namespace zorva;
 using testworld::letters;
 using testworld::Reply;
-
-namespace {
-
-QString url(const testworld::TestServer& server, const std::string& path) {
-    return QString::fromStdString(server.url(path));
-}
-
-}  // namespace
 
 class ResponseBodiesTest : public QObject {
     Q_OBJECT
@@ -38,9 +31,7 @@ class ResponseBodiesTest : public QObject {
 
 void ResponseBodiesTest::initTestCase() {
     QVERIFY(server_.start());
-    session_ = std::make_unique<TimeoutSession>();
-    QVERIFY(session_->trust_ca_file(
-                QString::fromStdString(testworld::shared_test_certificate().ca_path)) > 0);
+    session_ = testworld::trusting_session();
 }
 
 void ResponseBodiesTest::json_nesting_is_bounded_data() {
@@ -89,7 +80,7 @@ void ResponseBodiesTest::body_is_streamed_in_bounded_pieces() {
         received += chunk;
         largest = std::max<qint64>(largest, chunk.size());
     };
-    const HttpResponse response = session_->get(url(server_, "/image.png"), options);
+    const HttpResponse response = session_->get(testworld::address(server_, "/image.png"), options);
     QCOMPARE(response.status, 200);
     QVERIFY(response.body.isEmpty());
     QCOMPARE(received.toStdString(), image);
@@ -99,13 +90,13 @@ void ResponseBodiesTest::body_is_streamed_in_bounded_pieces() {
     // stream nor reaches the sink.
     server_.script("GET", "/moved.png", Reply{302, {{"Location", "/image.png"}}, letters(150000)});
     received.clear();
-    QCOMPARE(session_->get(url(server_, "/moved.png"), options).status, 200);
+    QCOMPARE(session_->get(testworld::address(server_, "/moved.png"), options).status, 200);
     QCOMPARE(received.toStdString(), image);
 
     // An error page never reaches the sink.
     server_.script("GET", "/missing.png", Reply{404, {}, "not here"});
     received.clear();
-    QCOMPARE(session_->get(url(server_, "/missing.png"), options).status, 404);
+    QCOMPARE(session_->get(testworld::address(server_, "/missing.png"), options).status, 404);
     QVERIFY(received.isEmpty());
 }
 
@@ -117,11 +108,12 @@ void ResponseBodiesTest::failing_sink_aborts_and_session_stays_usable() {
         ++calls;
         throw std::runtime_error("disk full");
     };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, session_->get(url(server_, "/big"), options));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             session_->get(testworld::address(server_, "/big"), options));
     QCOMPARE(calls, 1);
 
     server_.script("GET", "/small", Reply::ok("ok"));
-    QCOMPARE(session_->get(url(server_, "/small")).body, QByteArray("ok"));
+    QCOMPARE(session_->get(testworld::address(server_, "/small")).body, QByteArray("ok"));
 }
 
 QTEST_MAIN(ResponseBodiesTest)

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <string>
 
+#include "app_harness.h"
 #include "net/network_wait.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
@@ -16,10 +17,6 @@ using testworld::letters;
 using testworld::Reply;
 
 namespace {
-
-QString url(const testworld::TestServer& server, const std::string& path) {
-    return QString::fromStdString(server.url(path));
-}
 
 std::size_t requests_to(const testworld::TestServer& server, const std::string& path) {
     std::size_t count = 0;
@@ -78,9 +75,7 @@ void TimeoutSessionTest::initTestCase() {
 void TimeoutSessionTest::init() {
     server_.clear_script();
     server_.clear_requests();
-    session_ = std::make_unique<TimeoutSession>();
-    QVERIFY(session_->trust_ca_file(
-                QString::fromStdString(testworld::shared_test_certificate().ca_path)) > 0);
+    session_ = testworld::trusting_session();
 }
 
 void TimeoutSessionTest::sends_ordinary_headers_and_ordered_query() {
@@ -88,7 +83,7 @@ void TimeoutSessionTest::sends_ordinary_headers_and_ordered_query() {
     session_->set_default_headers({{"X-First", "1"}, {"X-Second", "2"}});
     RequestOptions options;
     options.params = {{"lat", "52.8"}, {"lon", "21.0"}, {"start", "2021-03-05"}, {"units", "m"}};
-    session_->get(url(server_, "/point/daily"), options);
+    session_->get(testworld::address(server_, "/point/daily"), options);
 
     const auto request = server_.requests().at(0);
     QCOMPARE(request.query, std::string("lat=52.8&lon=21.0&start=2021-03-05&units=m"));
@@ -99,7 +94,8 @@ void TimeoutSessionTest::sends_ordinary_headers_and_ordered_query() {
 
     // The server's header map is sorted, so order is checked on the request as built.
     const QList<QByteArray> names =
-        session_->build_request(TimeoutSession::Method::Get, url(server_, "/"), options)
+        session_
+            ->build_request(TimeoutSession::Method::Get, testworld::address(server_, "/"), options)
             .rawHeaderList();
     QVERIFY(names.indexOf("X-First") < names.indexOf("X-Second"));
     QCOMPARE(session_->default_timeout(), 20.0);
@@ -111,11 +107,11 @@ void TimeoutSessionTest::reuses_one_connection_and_decodes_gzip() {
     server_.script("HEAD", "/probe", Reply::with_status(200));
 
     for (int i = 0; i < 3; ++i) {
-        const HttpResponse response = session_->get(url(server_, "/zipped"));
+        const HttpResponse response = session_->get(testworld::address(server_, "/zipped"));
         QCOMPARE(response.status, 200);
         QCOMPARE(response.body.toStdString(), body);
     }
-    QCOMPARE(session_->head(url(server_, "/probe")).status, 200);
+    QCOMPARE(session_->head(testworld::address(server_, "/probe")).status, 200);
     QCOMPARE(server_.request_count(), size_t(4));
     QCOMPARE(server_.connection_count(), size_t(1));
 }
@@ -126,16 +122,18 @@ void TimeoutSessionTest::time_out_bounds_each_wait_not_the_whole_exchange() {
     server_.script("GET", "/trickle", Reply::ok(body).trickle(100, 150ms));
     RequestOptions options;
     options.timeout = 1;
-    QCOMPARE(session_->get(url(server_, "/trickle"), options).body.toStdString(), body);
+    QCOMPARE(session_->get(testworld::address(server_, "/trickle"), options).body.toStdString(),
+             body);
 
     server_.script("GET", "/silent", Reply::silence());
     options.timeout = 0.5;
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/silent"), options),
+    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get,
+                          testworld::address(server_, "/silent"), options),
              RequestFailure::Kind::Timeout);
 
     // The session goes on working after the time-out.
     server_.script("GET", "/after", Reply::ok("fine"));
-    QCOMPARE(session_->get(url(server_, "/after")).body, QByteArray("fine"));
+    QCOMPARE(session_->get(testworld::address(server_, "/after")).body, QByteArray("fine"));
 }
 
 void TimeoutSessionTest::error_status_fails_only_when_asked_data() {
@@ -159,7 +157,7 @@ void TimeoutSessionTest::error_status_fails_only_when_asked() {
     QFETCH(int, status);
     QFETCH(QString, expected);
     server_.script("GET", "/status", Reply::with_status(status));
-    const QString address = url(server_, "/status") + QStringLiteral("?a=1");
+    const QString address = testworld::address(server_, "/status") + QStringLiteral("?a=1");
 
     QCOMPARE(session_->get(address).status, status);
 
@@ -169,7 +167,7 @@ void TimeoutSessionTest::error_status_fails_only_when_asked() {
     QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, address, strict, &description),
              RequestFailure::Kind::Status);
     // The query never shows: it may carry a secret.
-    QCOMPARE(description, expected + url(server_, "/status"));
+    QCOMPARE(description, expected + testworld::address(server_, "/status"));
 }
 
 void TimeoutSessionTest::redirects_follow_get_but_not_head() {
@@ -178,21 +176,22 @@ void TimeoutSessionTest::redirects_follow_get_but_not_head() {
     server_.script("GET", "/new", Reply::ok("moved here"));
     server_.script("HEAD", "/new", Reply::with_status(200));
 
-    const HttpResponse followed = session_->get(url(server_, "/old"));
+    const HttpResponse followed = session_->get(testworld::address(server_, "/old"));
     QCOMPARE(followed.status, 200);
     QCOMPARE(followed.body, QByteArray("moved here"));
     QCOMPARE(followed.url.path(), QStringLiteral("/new"));
 
-    QCOMPARE(session_->head(url(server_, "/old")).status, 301);
+    QCOMPARE(session_->head(testworld::address(server_, "/old")).status, 301);
     RequestOptions follow;
     follow.follow_redirects = true;
-    QCOMPARE(session_->head(url(server_, "/old"), follow).status, 200);
+    QCOMPARE(session_->head(testworld::address(server_, "/old"), follow).status, 200);
     RequestOptions stay;
     stay.follow_redirects = false;
-    QCOMPARE(session_->get(url(server_, "/old"), stay).status, 301);
+    QCOMPARE(session_->get(testworld::address(server_, "/old"), stay).status, 301);
 
     server_.script("GET", "/loop", Reply::redirect(302, "/loop"));
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get, url(server_, "/loop"), {}),
+    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get,
+                          testworld::address(server_, "/loop"), {}),
              RequestFailure::Kind::Redirects);
 }
 
@@ -220,7 +219,8 @@ void TimeoutSessionTest::slow_but_steady_exchanges_succeed() {
         server_.script("GET", "/slow", Reply::ok("done").delayed(600ms));
         path = QStringLiteral("/hop1");
     }
-    QCOMPARE(session_->get(url(server_, path.toStdString()), options).body, QByteArray("done"));
+    QCOMPARE(session_->get(testworld::address(server_, path.toStdString()), options).body,
+             QByteArray("done"));
 }
 
 void TimeoutSessionTest::faults_are_request_failures_data() {
@@ -279,7 +279,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
     QFETCH(int, requests);
 
     const std::string path = "/fault";
-    QString address = url(server_, path);
+    QString address = testworld::address(server_, path);
     RequestOptions options;
     options.timeout = 5;
     TimeoutSession* session = session_.get();
@@ -320,7 +320,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
         server_.script("GET", path, Reply::dropped());
     } else if (fault == QLatin1String("dropped after one")) {
         server_.script("GET", "/first", Reply::ok("kept"));
-        QCOMPARE(session_->get(url(server_, "/first")).body, QByteArray("kept"));
+        QCOMPARE(session_->get(testworld::address(server_, "/first")).body, QByteArray("kept"));
         server_.script("GET", path, Reply::dropped());
     }
     if (streamed) {
@@ -344,7 +344,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
 
     // No fault leaves the session unusable.
     server_.script("GET", "/after", Reply::ok("fine"));
-    QCOMPARE(session_->get(url(server_, "/after")).body, QByteArray("fine"));
+    QCOMPARE(session_->get(testworld::address(server_, "/after")).body, QByteArray("fine"));
 }
 
 void TimeoutSessionTest::each_redirect_hop_is_sent_once() {
@@ -352,7 +352,7 @@ void TimeoutSessionTest::each_redirect_hop_is_sent_once() {
     server_.script("GET", "/moved", Reply::ok(R"({"data":[]})", "application/json"));
     constexpr int kLookups = 10;
     for (int i = 0; i < kLookups; ++i) {
-        QCOMPARE(session_->get(url(server_, "/lookup")).status, 200);
+        QCOMPARE(session_->get(testworld::address(server_, "/lookup")).status, 200);
     }
     QTest::qWait(300);
     QCOMPARE(static_cast<int>(requests_to(server_, "/lookup")), kLookups);
@@ -383,7 +383,7 @@ void TimeoutSessionTest::input_made_during_a_wait_is_discarded() {
 
     server_.script("GET", "/slow", Reply::ok("late").delayed(600ms));
     QTimer::singleShot(100, &button, click);
-    QCOMPARE(session_->get(url(server_, "/slow")).body, QByteArray("late"));
+    QCOMPARE(session_->get(testworld::address(server_, "/slow")).body, QByteArray("late"));
     QTest::qWait(200);
     QCOMPARE(clicks, 1);
 }
@@ -392,9 +392,9 @@ void TimeoutSessionTest::exchanges_of_one_session_run_side_by_side() {
     server_.script("HEAD", "/a", Reply::with_status(200).delayed(300ms));
     server_.script("HEAD", "/b", Reply::with_status(404).delayed(100ms));
     server_.script("HEAD", "/c", Reply::silence());
-    auto a = session_->start(TimeoutSession::Method::Head, url(server_, "/a"));
-    auto b = session_->start(TimeoutSession::Method::Head, url(server_, "/b"));
-    auto c = session_->start(TimeoutSession::Method::Head, url(server_, "/c"));
+    auto a = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/a"));
+    auto b = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/b"));
+    auto c = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/c"));
     // All three are on the wire before any has been waited for.
     QTRY_COMPARE(server_.request_count(), size_t(3));
 
@@ -425,7 +425,8 @@ void TimeoutSessionTest::each_pool_keeps_connections_of_its_own() {
         RequestOptions options;
         options.connection_pool = i % TimeoutSession::kConnectionPools;
         requests.push_back(session_->start(TimeoutSession::Method::Head,
-                                           url(server_, "/m" + std::to_string(i)), options));
+                                           testworld::address(server_, "/m" + std::to_string(i)),
+                                           options));
     }
     // All are on the wire at once: one pool would have sent six and queued
     // the rest. Every pool trusts the CA file and sends the session's headers.

@@ -104,4 +104,14 @@ QString closed_host() {
     return QStringLiteral("localhost:%1").arg(port);
 }
 
+std::unique_ptr<zorva::TimeoutSession> trusting_session() {
+    auto session = std::make_unique<zorva::TimeoutSession>();
+    session->trust_ca_file(QString::fromStdString(shared_test_certificate().ca_path));
+    return session;
+}
+
+QString address(const TestServer& server, const std::string& path) {
+    return QString::fromStdString(server.url(path));
+}
+
 }  // namespace testworld

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/zorva_app.h"
+#include "net/timeout_session.h"
 #include "scripted_dialogs.h"
 #include "selection/clock.h"
 
@@ -71,5 +72,11 @@ struct RunningProgram {
 
 // "localhost:PORT" for a loopback port on which nothing listens.
 QString closed_host();
+
+// A session of the program's kind that trusts the test servers' authority.
+std::unique_ptr<zorva::TimeoutSession> trusting_session();
+
+// The server's address for `path`, as the program's sessions take it.
+QString address(const TestServer& server, const std::string& path);
 
 }  // namespace testworld
