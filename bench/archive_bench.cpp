@@ -18,8 +18,8 @@
 
 #include "app/resource_paths.h"
 #include "app/zorva_app.h"
+#include "archive/record_archive.h"
 #include "bench_report.h"
-#include "net/record_archive.h"
 
 using namespace zorva;
 

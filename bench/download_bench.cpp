@@ -17,7 +17,7 @@
 #include <string>
 
 #include "net/timeout_session.h"
-#include "reports/streamed_file.h"
+#include "reports/atomic_file.h"
 #include "test_server.h"
 
 using namespace zorva;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     reset_peak_memory();
     QElapsedTimer clock;
     clock.start();
-    StreamedFile file(scratch.filePath(QStringLiteral("ours.png")));
+    AtomicFile file(scratch.filePath(QStringLiteral("ours.png")));
     RequestOptions options;
     options.timeout = 30;
     options.on_body_chunk = [&file](const QByteArray& piece) { file.write(piece); };

@@ -35,8 +35,9 @@
 #include "net/site.h"
 #include "net/timeout_session.h"
 #include "nginx_site.h"
-#include "reports/summaries.h"
-#include "selection/clock.h"
+#include "reports/month_probe.h"
+#include "reports/summary_months.h"
+#include "rules/clock.h"
 #include "site_paths.h"
 #include "test_server.h"
 

@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QString>
 
-namespace zorva {
+#include "rules/program_version.h"
 
-inline const QString CURRENT_VERSION = QStringLiteral("2.4");
+namespace zorva {
 
 inline const QString BG = QStringLiteral("#f0f0f0");
 inline const QString FG = QStringLiteral("#000");

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "net/close_request.h"
+#include "app/close_request.h"
 
 namespace zorva {
 namespace {

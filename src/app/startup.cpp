@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/label_style.h"
 #include "app/logo.h"
+#include "app/modal_wait.h"
 #include "app/resource_paths.h"
 #include "app/stacking.h"
 #include "app/startup_log.h"
@@ -22,8 +23,9 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
-#include "reports/summaries.h"
-#include "selection/clock.h"
+#include "reports/month_probe.h"
+#include "reports/summary_months.h"
+#include "rules/clock.h"
 
 namespace zorva {
 namespace {
@@ -68,6 +70,7 @@ QString failure_text(std::exception_ptr failure) {
 
 ZorvaApp::ZorvaApp()
     : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
+    install_modal_wait();
     main_window_ = std::make_unique<QMainWindow>();
     root = main_window_.get();
     root->hide();

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "net/record_archive.h"
+#include "archive/record_archive.h"
+#include "archive/weather_source.h"
 #include "net/settings.h"
 #include "net/timeout_session.h"
 
@@ -60,9 +61,10 @@ class ZorvaApp {
     void pobierz_dane();
     void update_days_pogoda();
     // The daily records of one place over a range of days, oldest first as
-    // the service sends them. Throws RequestFailure and other failures.
-    std::vector<nlohmann::json> pobierz_dane_zakres(double lat, double lon, QDate dt_od,
-                                                    QDate dt_do);
+    // the service sends them, or the archive's when the service cannot serve
+    // and the archive holds the whole range. Throws RequestFailure and other
+    // failures.
+    RangeOutcome pobierz_dane_zakres(double lat, double lon, QDate dt_od, QDate dt_do);
     QString _get_logo_pdf_path();
     // False, after telling the user, when the regular or the bold report
     // font is missing; throws when a present font cannot be registered.
@@ -161,9 +163,6 @@ class ZorvaApp {
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_record_values(const nlohmann::json& record);
-    // Shows the archived values of a day the service could not be asked
-    // about; false when the archive has none.
-    bool show_archived_day(const ArchivePlace& place, QDate day);
     void show_tooltip_at(QPoint pointer);
     // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
     void start_connection_check();

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "weather/value_text.h"
+#include "rules/value_text.h"
 
 namespace zorva {
 namespace {

@@ -4,12 +4,19 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "net/close_request.h"
-#include "net/input_guard.h"
 #include "net/pending_request.h"
 
 namespace zorva {
 namespace {
+
+WaitPolicy& policy() {
+    static WaitPolicy installed;
+    return installed;
+}
+
+bool stop_requested() {
+    return policy().stop_requested && policy().stop_requested();
+}
 
 bool any_finished(const std::vector<PendingRequest*>& requests) {
     return std::any_of(requests.begin(), requests.end(),
@@ -18,11 +25,15 @@ bool any_finished(const std::vector<PendingRequest*>& requests) {
 
 }  // namespace
 
+void set_wait_policy(WaitPolicy installed) {
+    policy() = std::move(installed);
+}
+
 WaitEnd wait_for_any(const std::vector<PendingRequest*>& requests, QDeadlineTimer deadline) {
     if (any_finished(requests)) {
         return WaitEnd::Finished;
     }
-    if (close_requested()) {
+    if (stop_requested()) {
         return WaitEnd::Closing;
     }
     if (deadline.hasExpired()) {
@@ -39,12 +50,13 @@ WaitEnd wait_for_any(const std::vector<PendingRequest*>& requests, QDeadlineTime
         QObject::connect(&deadline_timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline_timer.start(std::max<qint64>(0, deadline.remainingTime()));
     }
-    const InputGuard guard([&loop] { loop.quit(); });
+    const std::shared_ptr<void> during =
+        policy().during_wait ? policy().during_wait([&loop] { loop.quit(); }) : nullptr;
     loop.exec();
     if (any_finished(requests)) {
         return WaitEnd::Finished;
     }
-    return close_requested() ? WaitEnd::Closing : WaitEnd::Deadline;
+    return stop_requested() ? WaitEnd::Closing : WaitEnd::Deadline;
 }
 
 }  // namespace zorva

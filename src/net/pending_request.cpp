@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "net/failure_text.h"
+#include "net/http_status.h"
 #include "net/network_wait.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
@@ -15,10 +16,6 @@ namespace {
 // The chain a browser would still follow; a longer one is a loop.
 constexpr int kMaxRedirects = 20;
 constexpr double kDeadlinePerTimeout = 3;
-
-bool is_error_status(int status) {
-    return status >= 400 && status <= 599;
-}
 
 bool is_followed_status(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;

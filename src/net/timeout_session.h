@@ -10,8 +10,11 @@
 #include <array>
 #include <memory>
 
+#include "net/http_status.h"
 #include "net/http_types.h"
 #include "net/pending_request.h"
+#include "net/request_url.h"
+#include "net/user_agent.h"
 
 namespace zorva {
 
@@ -93,17 +96,5 @@ class TimeoutSession {
     QList<QSslCertificate> extra_authorities_;
     std::array<std::unique_ptr<QNetworkAccessManager>, kConnectionPools> managers_;
 };
-
-// Turns an error status (400-599) into a RequestFailure naming the code, its
-// class, the reason phrase and the URL without its query; other statuses
-// pass.
-void raise_for_status(const HttpResponse& response);
-
-// The address with its query parameters written in order as name=value
-// pairs joined by "&".
-QUrl url_with_query(const QString& url, const QueryParams& params);
-
-// "ZORVA/2.4": the user agent of both sessions.
-QByteArray user_agent();
 
 }  // namespace zorva

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "selection/coordinate_text.h"
+#include "rules/coordinate_text.h"
 
 namespace zorva {
 namespace {
@@ -37,7 +37,7 @@ QueryParams daily_query_params(double lat, double lon, QDate start, QDate end) {
 std::unique_ptr<PendingRequest> start_connection_probe(TimeoutSession& session,
                                                        const QString& api_host) {
     RequestOptions options;
-    options.timeout = kProbeTimeout;
+    options.timeout = kConnectionProbeTimeout;
     options.follow_redirects = false;
     return session.start(TimeoutSession::Method::Head, QStringLiteral("https://") + api_host,
                          options);

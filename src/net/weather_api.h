@@ -12,7 +12,8 @@
 
 namespace zorva {
 
-constexpr double kProbeTimeout = 5;
+// The connection probe: for its connection and for each wait for data.
+constexpr double kConnectionProbeTimeout = 5;
 constexpr double kDayQueryTimeout = 20;
 constexpr double kRangeQueryTimeout = 30;
 

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "net/record_date.h"
-#include "weather/value_text.h"
+#include "rules/record_date.h"
+#include "rules/value_text.h"
 
 namespace zorva {
 namespace {

@@ -6,12 +6,12 @@
 #include "app/constants.h"
 #include "app/dialogs.h"
 #include "app/zorva_app.h"
+#include "archive/stand_in_texts.h"
+#include "archive/weather_source.h"
 #include "net/request_failure.h"
-#include "net/weather_api.h"
-#include "reports/archived_report.h"
 #include "reports/pdf_report.h"
 #include "reports/report_texts.h"
-#include "selection/clock.h"
+#include "rules/clock.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
 #include "selection/read_only_combo.h"
@@ -23,14 +23,9 @@ const QString kBusyText = QStringLiteral("GENERUJĘ...");
 
 }  // namespace
 
-std::vector<nlohmann::json> ZorvaApp::pobierz_dane_zakres(double lat, double lon, QDate dt_od,
-                                                          QDate dt_do) {
-    QByteArray body;
-    std::vector<nlohmann::json> records =
-        range_query(*http_meteostat, settings.api_host, lat, lon, dt_od, dt_do, &body);
-    record_archive.store_range_answer({archive_place(lat, lon), dt_od, dt_do, body, local_now()},
-                                      records);
-    return records;
+RangeOutcome ZorvaApp::pobierz_dane_zakres(double lat, double lon, QDate dt_od, QDate dt_do) {
+    return WeatherSource(*http_meteostat, settings.api_host, record_archive)
+        .fetch_range(lat, lon, dt_od, dt_do);
 }
 
 void ZorvaApp::generuj_raport_pdf() {
@@ -58,21 +53,12 @@ void ZorvaApp::generuj_raport_pdf() {
     const BusyButton busy(btn_generuj, kBusyText, root);
 
     try {
-        std::vector<nlohmann::json> records;
-        try {
-            records = pobierz_dane_zakres(locality->lat, locality->lon, from, to);
-        } catch (const RequestFailure& failure) {
-            ArchivedReportOffer offer =
-                offer_archived_report(record_archive, root, failure,
-                                      archive_place(locality->lat, locality->lon), from, to);
-            if (offer.choice == ArchivedReportOffer::Choice::NotOffered) {
-                throw;
-            }
-            if (offer.choice == ArchivedReportOffer::Choice::Declined) {
-                return;
-            }
-            records = std::move(offer.records);
+        RangeOutcome outcome = pobierz_dane_zakres(locality->lat, locality->lon, from, to);
+        if (outcome.archived && !ask_question(root, QStringLiteral("Raport"),
+                                              archived_report_question(*outcome.archived))) {
+            return;
         }
+        const std::vector<nlohmann::json> records = std::move(outcome.records);
         if (records.empty()) {
             show_info(root, QStringLiteral("Raport"),
                       QStringLiteral("Brak danych dla wybranego zakresu."));

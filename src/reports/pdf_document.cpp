@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "reports/atomic_file.h"
 #include "reports/pdf_font_names.h"
-#include "reports/streamed_file.h"
 
 namespace zorva {
 namespace {

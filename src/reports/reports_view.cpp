@@ -4,7 +4,7 @@
 #include "app/stacking.h"
 #include "app/styles.h"
 #include "app/zorva_app.h"
-#include "selection/clock.h"
+#include "rules/clock.h"
 #include "selection/locality_row.h"
 
 namespace zorva {

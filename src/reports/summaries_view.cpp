@@ -11,9 +11,10 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/site.h"
-#include "reports/streamed_file.h"
-#include "reports/summaries.h"
-#include "selection/clock.h"
+#include "reports/atomic_file.h"
+#include "reports/month_probe.h"
+#include "reports/summary_months.h"
+#include "rules/clock.h"
 #include "selection/locality_row.h"
 #include "selection/read_only_combo.h"
 
@@ -81,7 +82,7 @@ void ZorvaApp::pobierz_zestawienia_temperatur() {
         request.default_suffix = ZEST_IMG_EXT;
         const QString path = dialogs().ask_save_file_name(request);
         if (!path.isEmpty()) {
-            StreamedFile file(path);
+            AtomicFile file(path);
             RequestOptions options;
             options.timeout = kDownloadTimeout;
             options.on_body_chunk = [&file](const QByteArray& piece) { file.write(piece); };

@@ -8,8 +8,9 @@
 #include "app/constants.h"
 #include "app/label_style.h"
 #include "app/zorva_app.h"
+#include "rules/date_text.h"
+#include "rules/months.h"
 #include "selection/date_rules.h"
-#include "selection/months.h"
 #include "selection/read_only_combo.h"
 
 namespace zorva {
@@ -29,10 +30,6 @@ QBoxLayout* column_of(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
-}
-
-QString two_digits(int number) {
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "selection/months.h"
+#include "rules/date_text.h"
+#include "rules/months.h"
 #include "selection/read_only_combo.h"
 
 namespace zorva {
@@ -34,7 +35,7 @@ QStringList year_entries(int newest_year) {
 QStringList day_entries(int count) {
     QStringList days;
     for (int day = 1; day <= count; ++day) {
-        days << QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+        days << two_digits(day);
     }
     return days;
 }

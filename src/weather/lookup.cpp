@@ -8,16 +8,14 @@
 #include "app/label_style.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
+#include "archive/stand_in_texts.h"
+#include "archive/weather_source.h"
 #include "net/request_failure.h"
-#include "net/service_outage.h"
-#include "net/weather_api.h"
+#include "rules/value_text.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
 #include "selection/read_only_combo.h"
-#include "weather/archived_day.h"
-#include "weather/day_answer.h"
 #include "weather/value_labels.h"
-#include "weather/value_text.h"
 
 namespace zorva {
 namespace {
@@ -54,27 +52,22 @@ void ZorvaApp::pobierz_dane() {
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
 
-    const ArchivePlace archived_place = archive_place(locality->lat, locality->lon);
     try {
-        const HttpResponse answer =
-            day_query(*http_meteostat, settings.api_host, locality->lat, locality->lon, date);
-        if (answer.status != 200) {
-            if (!is_outage_status(answer.status) || !show_archived_day(archived_place, date)) {
-                show_weather_outcome(QStringLiteral("Błąd API: %1").arg(answer.status), "red",
-                                     false);
-            }
-        } else if (const std::optional<nlohmann::json> record = first_daily_record(answer)) {
-            show_record_values(*record);
+        const DayOutcome outcome = WeatherSource(*http_meteostat, settings.api_host, record_archive)
+                                       .fetch_day(locality->lat, locality->lon, date);
+        if (outcome.archived) {
+            show_record_values(*outcome.record);
+            show_weather_outcome(archived_day_status(*outcome.archived), "orange", true);
+        } else if (outcome.status != 200) {
+            show_weather_outcome(QStringLiteral("Błąd API: %1").arg(outcome.status), "red", false);
+        } else if (outcome.record) {
+            show_record_values(*outcome.record);
             show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);
-            archive_day_answer(record_archive, answer, archived_place, date);
         } else {
             show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), "red", false);
         }
     } catch (const std::exception& failure) {
-        if (!is_service_outage(failure) || !show_archived_day(archived_place, date)) {
-            show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red",
-                                 false);
-        }
+        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red", false);
     }
 
     set_placed(loading_label, false);

@@ -15,7 +15,7 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "pdf_reader.h"
-#include "selection/clock.h"
+#include "rules/clock.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
 

@@ -1,12 +1,8 @@
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <string>
 
 #include "app_harness.h"
-#include "net/network_wait.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
 #include "test_server.h"
@@ -53,15 +49,10 @@ class TimeoutSessionTest : public QObject {
     void time_out_bounds_each_wait_not_the_whole_exchange();
     void error_status_fails_only_when_asked_data();
     void error_status_fails_only_when_asked();
-    void redirects_follow_get_but_not_head();
     void slow_but_steady_exchanges_succeed_data();
     void slow_but_steady_exchanges_succeed();
     void faults_are_request_failures_data();
     void faults_are_request_failures();
-    void each_redirect_hop_is_sent_once();
-    void input_made_during_a_wait_is_discarded();
-    void exchanges_of_one_session_run_side_by_side();
-    void each_pool_keeps_connections_of_its_own();
 
   private:
     testworld::TestServer server_;
@@ -168,31 +159,6 @@ void TimeoutSessionTest::error_status_fails_only_when_asked() {
              RequestFailure::Kind::Status);
     // The query never shows: it may carry a secret.
     QCOMPARE(description, expected + testworld::address(server_, "/status"));
-}
-
-void TimeoutSessionTest::redirects_follow_get_but_not_head() {
-    server_.script("GET", "/old", Reply::redirect(301, "/new"));
-    server_.script("HEAD", "/old", Reply::redirect(301, "/new"));
-    server_.script("GET", "/new", Reply::ok("moved here"));
-    server_.script("HEAD", "/new", Reply::with_status(200));
-
-    const HttpResponse followed = session_->get(testworld::address(server_, "/old"));
-    QCOMPARE(followed.status, 200);
-    QCOMPARE(followed.body, QByteArray("moved here"));
-    QCOMPARE(followed.url.path(), QStringLiteral("/new"));
-
-    QCOMPARE(session_->head(testworld::address(server_, "/old")).status, 301);
-    RequestOptions follow;
-    follow.follow_redirects = true;
-    QCOMPARE(session_->head(testworld::address(server_, "/old"), follow).status, 200);
-    RequestOptions stay;
-    stay.follow_redirects = false;
-    QCOMPARE(session_->get(testworld::address(server_, "/old"), stay).status, 301);
-
-    server_.script("GET", "/loop", Reply::redirect(302, "/loop"));
-    QCOMPARE(failure_kind(*session_, TimeoutSession::Method::Get,
-                          testworld::address(server_, "/loop"), {}),
-             RequestFailure::Kind::Redirects);
 }
 
 void TimeoutSessionTest::slow_but_steady_exchanges_succeed_data() {
@@ -345,99 +311,6 @@ void TimeoutSessionTest::faults_are_request_failures() {
     // No fault leaves the session unusable.
     server_.script("GET", "/after", Reply::ok("fine"));
     QCOMPARE(session_->get(testworld::address(server_, "/after")).body, QByteArray("fine"));
-}
-
-void TimeoutSessionTest::each_redirect_hop_is_sent_once() {
-    server_.script("GET", "/lookup", Reply::redirect(302, "/moved"));
-    server_.script("GET", "/moved", Reply::ok(R"({"data":[]})", "application/json"));
-    constexpr int kLookups = 10;
-    for (int i = 0; i < kLookups; ++i) {
-        QCOMPARE(session_->get(testworld::address(server_, "/lookup")).status, 200);
-    }
-    QTest::qWait(300);
-    QCOMPARE(static_cast<int>(requests_to(server_, "/lookup")), kLookups);
-    QCOMPARE(static_cast<int>(requests_to(server_, "/moved")), kLookups);
-}
-
-void TimeoutSessionTest::input_made_during_a_wait_is_discarded() {
-    QPushButton button(QStringLiteral("kliknij"));
-    button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
-    int clicks = 0;
-    connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    const auto click = [&button] {
-        const QPointF centre = QRectF(button.rect()).center();
-        const QPointF global = button.mapToGlobal(centre);
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QCoreApplication::postEvent(
-                &button,
-                new QMouseEvent(type, centre, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
-        }
-    };
-
-    // A click posted outside a wait acts: the way of clicking works.
-    click();
-    QTRY_COMPARE(clicks, 1);
-
-    server_.script("GET", "/slow", Reply::ok("late").delayed(600ms));
-    QTimer::singleShot(100, &button, click);
-    QCOMPARE(session_->get(testworld::address(server_, "/slow")).body, QByteArray("late"));
-    QTest::qWait(200);
-    QCOMPARE(clicks, 1);
-}
-
-void TimeoutSessionTest::exchanges_of_one_session_run_side_by_side() {
-    server_.script("HEAD", "/a", Reply::with_status(200).delayed(300ms));
-    server_.script("HEAD", "/b", Reply::with_status(404).delayed(100ms));
-    server_.script("HEAD", "/c", Reply::silence());
-    auto a = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/a"));
-    auto b = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/b"));
-    auto c = session_->start(TimeoutSession::Method::Head, testworld::address(server_, "/c"));
-    // All three are on the wire before any has been waited for.
-    QTRY_COMPARE(server_.request_count(), size_t(3));
-
-    QCOMPARE(wait_for_any({a.get(), b.get()}), WaitEnd::Finished);
-    QVERIFY(b->is_finished());
-    QCOMPARE(b->result().status, 404);
-    QCOMPARE(a->result().status, 200);
-
-    QVERIFY(!c->is_finished());
-    QCOMPARE(wait_for_any({c.get()}, QDeadlineTimer(100)), WaitEnd::Deadline);
-    c->abort();
-    QVERIFY(c->is_finished());
-    QVERIFY_THROWS_EXCEPTION(RequestFailure, c->result());
-
-    auto invalid = session_->start(TimeoutSession::Method::Get, QStringLiteral("ftp://x/"));
-    QVERIFY(invalid->is_finished());
-    QVERIFY_THROWS_EXCEPTION(RequestFailure, invalid->result());
-}
-
-void TimeoutSessionTest::each_pool_keeps_connections_of_its_own() {
-    // Answers that never come, so that every request holds a connection of
-    // its own until it is dropped.
-    server_.set_fallback(Reply::silence());
-    session_->set_default_headers({{"X-Pool-Test", "tak"}});
-    constexpr int kRequests = 12;
-    std::vector<std::unique_ptr<PendingRequest>> requests;
-    for (int i = 0; i < kRequests; ++i) {
-        RequestOptions options;
-        options.connection_pool = i % TimeoutSession::kConnectionPools;
-        requests.push_back(session_->start(TimeoutSession::Method::Head,
-                                           testworld::address(server_, "/m" + std::to_string(i)),
-                                           options));
-    }
-    // All are on the wire at once: one pool would have sent six and queued
-    // the rest. Every pool trusts the CA file and sends the session's headers.
-    QTRY_COMPARE(server_.request_count(), size_t(kRequests));
-    QCOMPARE(server_.connection_count(), size_t(kRequests));
-    for (const auto& request : server_.requests()) {
-        QCOMPARE(request.header("X-Pool-Test"), std::string("tak"));
-    }
-    for (const auto& request : requests) {
-        request->abort();
-    }
 }
 
 QTEST_MAIN(TimeoutSessionTest)

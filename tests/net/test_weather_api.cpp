@@ -6,8 +6,8 @@
 #include "app_harness.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "rules/coordinate_text.h"
 #include "scripted_dialogs.h"
-#include "selection/coordinate_text.h"
 #include "test_server.h"
 
 using namespace zorva;

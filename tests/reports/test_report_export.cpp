@@ -11,39 +11,17 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "pdf_reader.h"
-#include "selection/clock.h"
+#include "report_fixtures.h"
+#include "rules/clock.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace std::chrono_literals;
 using namespace zorva;
+using testworld::january;
+using testworld::kJanuary;
 using testworld::Reply;
-
-namespace {
-
-// The service's answer for January 2025 from `first` to `last`.
-std::string january(int first, int last) {
-    std::string body = R"({"meta":{},"data":[)";
-    for (int day = first; day <= last; ++day) {
-        body += QStringLiteral(R"({"date":"2025-01-%1","tmin":-2.0,"tmax":3.5,"tavg":null,)"
-                               R"("prcp":0.0,"wspd":210.0,"pres":1009.6}%2)")
-                    .arg(day, 2, 10, QLatin1Char('0'))
-                    .arg(day < last ? "," : "")
-                    .toStdString();
-    }
-    return body + "]}";
-}
-
-const std::string kJanuary = january(1, 31);
-
-void set_row(ReadOnlyCombo* day, ReadOnlyCombo* month, ReadOnlyCombo* year, const char* d,
-             const char* m, const char* y) {
-    year->pick(QString::fromUtf8(y));
-    month->pick(QString::fromUtf8(m));
-    day->set_text(QString::fromUtf8(d));
-}
-
-}  // namespace
+using testworld::set_row;
 
 class ReportExportTest : public QObject {
     Q_OBJECT
@@ -54,20 +32,12 @@ class ReportExportTest : public QObject {
     void reports_view_starts_with_31_days();
     void export_outcome_data();
     void export_outcome();
-    void archived_report_stands_in_for_the_service_data();
-    void archived_report_stands_in_for_the_service();
     void busy_button_is_drawn_during_the_wait();
     void failed_export_leaves_an_existing_file_unchanged();
 
   private:
     void choose_january(int first = 1, int last = 31) {
-        ZorvaApp& app = *program_.app;
-        const QByteArray from = QByteArray::number(first).rightJustified(2, '0');
-        const QByteArray to = QByteArray::number(last).rightJustified(2, '0');
-        set_row(app.combo_r_od_dzien, app.combo_r_od_miesiac, app.combo_r_od_rok, from.constData(),
-                "Styczeń", "2025");
-        set_row(app.combo_r_do_dzien, app.combo_r_do_miesiac, app.combo_r_do_rok, to.constData(),
-                "Styczeń", "2025");
+        testworld::choose_january(*program_.app, first, last);
     }
     void click_generate() { QTest::mouseClick(program_.app->btn_generuj, Qt::LeftButton); }
 
@@ -261,115 +231,6 @@ void ReportExportTest::export_outcome() {
         QVERIFY(pdf.find(QStringLiteral("Wersja aplikacji: 2.4")));
         QVERIFY(pdf.find(QStringLiteral("31-01-2025 -2.0 3.5 - 0.0 210.0 1009.6")));
     }
-}
-
-void ReportExportTest::archived_report_stands_in_for_the_service_data() {
-    QTest::addColumn<QString>(
-        "before");  // answers while the service could: "first-last@day of March"
-    QTest::addColumn<QString>("then");   // how the January report's query fails afterwards
-    QTest::addColumn<bool>("yes");       // the answer to the question, if asked
-    QTest::addColumn<QString>("asked");  // the fetch date in the question; empty: no question
-
-    QTest::newRow("whole range kept, yes") << "1-31@3"
-                                           << "503" << true << "03-03-2025";
-    QTest::newRow("whole range kept, no") << "1-31@3"
-                                          << "503" << false << "03-03-2025";
-    QTest::newRow("every day kept, oldest fetch named") << "16-31@4;1-15@2"
-                                                        << "no server" << true << "02-03-2025";
-    QTest::newRow("whole range kept, 429") << "1-31@3"
-                                           << "429" << true << "03-03-2025";
-    QTest::newRow("half the range kept") << "1-15@3"
-                                         << "503" << true << "";
-    QTest::newRow("nothing kept") << ""
-                                  << "no server" << true << "";
-    QTest::newRow("whole range kept, 404 is no outage") << "1-31@3"
-                                                        << "404" << true << "";
-    QTest::newRow("error answer not kept") << "500:1-31@3"
-                                           << "503" << true << "";
-    QTest::newRow("records of numbers not kept") << "numbers:1-31@3"
-                                                 << "503" << true << "";
-}
-
-void ReportExportTest::archived_report_stands_in_for_the_service() {
-    QFETCH(QString, before);
-    QFETCH(QString, then);
-    QFETCH(bool, yes);
-    QFETCH(QString, asked);
-
-    ZorvaApp& app = *program_.app;
-    testworld::ScriptedDialogs& boxes = *program_.dialogs;
-    for (const QString& answer : before.split(';', Qt::SkipEmptyParts)) {
-        const QStringList parts = answer.split(QRegularExpression("[:@-]"));
-        const int first = parts[parts.size() - 3].toInt();
-        const int last = parts[parts.size() - 2].toInt();
-        program_.clock.reset();
-        program_.clock =
-            std::make_unique<ClockOverride>(QDateTime(QDate(2025, 3, parts.last().toInt()), {}));
-        Reply reply = Reply::ok(january(first, last), "application/json");
-        if (parts[0] == "500") {
-            reply.status = 500;
-        } else if (parts[0] == "numbers") {
-            reply.body = R"({"data":[1,2]})";
-        }
-        server_.script("GET", "/point/daily", reply);
-        choose_january(first, last);
-        click_generate();  // the save dialog is cancelled
-    }
-    boxes.messages.clear();
-    boxes.save_requests.clear();
-
-    if (then == QLatin1String("no server")) {
-        app.settings.api_host = testworld::closed_host();
-    } else {
-        server_.script("GET", "/point/daily", Reply(then.toInt(), {}, kJanuary));
-    }
-    choose_january();
-    const QString path = out_.filePath(QStringLiteral("z-archiwum.pdf"));
-    QFile::remove(path);
-    boxes.next_answers = {yes};
-    boxes.next_file_names = QStringList{path};
-    QList<bool> busy_while_open;
-    boxes.on_show = [&] { busy_while_open << !app.btn_generuj->isEnabled(); };
-
-    click_generate();
-
-    QVERIFY(!busy_while_open.contains(false));
-    QVERIFY(app.btn_generuj->isEnabled());
-    if (asked.isEmpty()) {
-        QCOMPARE(boxes.messages.size(), 1);
-        QCOMPARE(boxes.messages[0].kind, MessageKind::Error);
-        QVERIFY(boxes.messages[0].text.startsWith(QStringLiteral("Problem z API/połączeniem:\n")));
-        QVERIFY(boxes.save_requests.isEmpty());
-        return;
-    }
-    const auto& question = boxes.messages.at(0);
-    QCOMPARE(question.kind, MessageKind::Question);
-    QCOMPARE(question.title, QStringLiteral("Raport"));
-    QCOMPARE(question.text, QStringLiteral("Brak połączenia z serwisem pogodowym. Utworzyć raport "
-                                           "z archiwum lokalnego (dane z %1)?")
-                                .arg(asked));
-    QCOMPARE(question.parent.data(), app.root);
-    if (!yes) {
-        QCOMPARE(boxes.messages.size(), 1);
-        QVERIFY(boxes.save_requests.isEmpty());
-        QVERIFY(!QFileInfo::exists(path));
-        return;
-    }
-    QCOMPARE(boxes.save_requests.size(), 1);
-    QCOMPARE(boxes.save_requests[0].initial_name,
-             QStringLiteral("Raport_pogodowy_Maków Mazowiecki_01-01-2025_do_31-01-2025.pdf"));
-    QCOMPARE(boxes.messages.size(), 2);
-    QCOMPARE(boxes.messages[1].text, QStringLiteral("Zapisano raport PDF:\n") + path);
-    const testworld::PdfContents pdf = testworld::read_pdf_text(path);
-    QVERIFY(pdf.find(QStringLiteral("Maków Mazowiecki | 01-01-2025 – 31-01-2025")));
-    const QString text = pdf.all_text();
-    const qsizetype first_row =
-        text.indexOf(QStringLiteral("01-01-2025 -2.0 3.5 - 0.0 210.0 1009.6"));
-    const qsizetype last_row =
-        text.indexOf(QStringLiteral("31-01-2025 -2.0 3.5 - 0.0 210.0 1009.6"));
-    QVERIFY(first_row >= 0);
-    QVERIFY2(last_row > first_row, "oldest first");
-    QCOMPARE(text.count(QStringLiteral("-2.0 3.5 - 0.0 210.0 1009.6")), 31);
 }
 
 void ReportExportTest::busy_button_is_drawn_during_the_wait() {

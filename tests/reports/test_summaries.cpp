@@ -9,7 +9,8 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "reports/summaries.h"
+#include "reports/month_probe.h"
+#include "reports/summary_months.h"
 #include "selection/read_only_combo.h"
 #include "site_paths.h"
 #include "test_server.h"

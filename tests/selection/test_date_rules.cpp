@@ -3,10 +3,10 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "selection/clock.h"
+#include "rules/clock.h"
+#include "rules/months.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
-#include "selection/months.h"
 #include "selection/read_only_combo.h"
 
 using namespace zorva;

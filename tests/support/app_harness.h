@@ -9,8 +9,8 @@
 
 #include "app/zorva_app.h"
 #include "net/timeout_session.h"
+#include "rules/clock.h"
 #include "scripted_dialogs.h"
-#include "selection/clock.h"
 
 namespace testworld {
 

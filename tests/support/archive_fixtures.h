@@ -1,18 +1,27 @@
 #pragma once
 
 // What the record archive's tests share: weather answers in the service's
-// own spelling, another program's lock on the archive file, and a look at
+// own spelling, storing them, reading the file past the program, a limit on
+// file sizes, another program's lock on the archive file, and a look at
 // what the program writes to standard error.
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "archive/record_archive.h"
 
 namespace testworld {
 
@@ -43,6 +52,76 @@ inline std::string days_body(QDate first, QDate last, const std::string& tmin = 
     }
     return body_of(records);
 }
+
+inline const zorva::ArchivePlace kMakow{QStringLiteral("52.8661"), QStringLiteral("21.0998")};
+inline const zorva::ArchivePlace kKarniewo{QStringLiteral("52.8"), QStringLiteral("21.0")};
+
+inline QDateTime at(int day, int hour = 12) {
+    return QDateTime(QDate(2025, 6, day), QTime(hour, 0));
+}
+
+inline std::vector<nlohmann::json> data_of(const std::string& body) {
+    const nlohmann::json parsed = nlohmann::json::parse(body);
+    const auto data = parsed.find("data");
+    if (data == parsed.end() || !data->is_array()) {
+        return {};
+    }
+    return {data->begin(), data->end()};
+}
+
+inline bool store_range(zorva::RecordArchive& archive, const zorva::ArchivePlace& place,
+                        QDate first, QDate last, const std::string& body,
+                        const QDateTime& fetched) {
+    return archive.store_range_answer(
+        {place, first, last, QByteArray::fromStdString(body), fetched}, data_of(body));
+}
+
+inline bool store_day(zorva::RecordArchive& archive, const zorva::ArchivePlace& place, QDate day,
+                      const std::string& body, const QDateTime& fetched) {
+    return archive.store_day_answer({place, day, day, QByteArray::fromStdString(body), fetched},
+                                    data_of(body));
+}
+
+// What the archive file holds, read past the program: "day|record" rows.
+inline QStringList stored_rows(const QString& path) {
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "test-reader");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            // Records are kept as text, not as bytes.
+            QSqlQuery query(QStringLiteral("SELECT day, record FROM daily_records"
+                                           " WHERE typeof(record) = 'text' ORDER BY day"),
+                            db);
+            while (query.next()) {
+                rows << query.value(0).toString() + "|" + query.value(1).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("test-reader");
+    return rows;
+}
+
+// Writes larger than `bytes` fail with EFBIG instead of killing the process,
+// as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previous_handler_;
+};
 
 // Another program's connection that holds the file's write lock.
 class ForeignLock {

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <limits>
 
-#include "weather/value_text.h"
+#include "rules/value_text.h"
 
 using namespace zorva;
 

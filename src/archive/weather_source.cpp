@@ -1,0 +1,98 @@
+#include "archive/weather_source.h"
+
+#include <exception>
+
+#include "net/day_answer.h"
+#include "net/weather_api.h"
+#include "rules/clock.h"
+
+namespace zorva {
+namespace {
+
+// Hands a day query's answer with records to the archive. Never fails: the
+// answer stands whether or not it is kept.
+void keep_day_answer(RecordArchive& archive, const HttpResponse& answer, const ArchivePlace& place,
+                     QDate day) {
+    try {
+        const nlohmann::json body = answer.json();
+        const auto data = body.find("data");
+        if (data == body.end() || !data->is_array()) {
+            return;
+        }
+        archive.store_day_answer({place, day, day, answer.body, local_now()},
+                                 {data->begin(), data->end()});
+    } catch (const std::exception&) {
+        // An answer the archive cannot take is simply not kept.
+    }
+}
+
+// The archive's record of the day in the service's place, when it has one.
+std::optional<DayOutcome> archived_day(RecordArchive& archive, const ArchivePlace& place, QDate day,
+                                       const ServiceUnavailable& reason) {
+    std::optional<ArchivedDay> archived = archive.day(place, day);
+    if (!archived) {
+        return std::nullopt;
+    }
+    DayOutcome outcome;
+    outcome.record = std::move(archived->record);
+    outcome.archived = ArchiveStandIn{reason, archived->fetched};
+    return outcome;
+}
+
+}  // namespace
+
+DayOutcome WeatherSource::fetch_day(double lat, double lon, QDate day) {
+    const ArchivePlace place = archive_place(lat, lon);
+    try {
+        const HttpResponse answer = day_query(session_, api_host_, lat, lon, day);
+        DayOutcome outcome;
+        outcome.status = answer.status;
+        if (answer.status != 200) {
+            if (const std::optional<ServiceUnavailable> reason =
+                    unavailable_by_status(answer.status)) {
+                if (std::optional<DayOutcome> archived =
+                        archived_day(archive_, place, day, *reason)) {
+                    return *archived;
+                }
+            }
+            return outcome;
+        }
+        outcome.record = first_daily_record(answer);
+        if (outcome.record) {
+            keep_day_answer(archive_, answer, place, day);
+        }
+        return outcome;
+    } catch (const std::exception& failure) {
+        if (const std::optional<ServiceUnavailable> reason = unavailable_by_failure(failure)) {
+            if (std::optional<DayOutcome> archived = archived_day(archive_, place, day, *reason)) {
+                return *archived;
+            }
+        }
+        throw;
+    }
+}
+
+RangeOutcome WeatherSource::fetch_range(double lat, double lon, QDate first, QDate last) {
+    const ArchivePlace place = archive_place(lat, lon);
+    RangeOutcome outcome;
+    try {
+        QByteArray body;
+        outcome.records = range_query(session_, api_host_, lat, lon, first, last, &body);
+        archive_.store_range_answer({place, first, last, body, local_now()}, outcome.records);
+        return outcome;
+    } catch (const std::exception& failure) {
+        const std::optional<ServiceUnavailable> reason = unavailable_by_failure(failure);
+        if (!reason) {
+            throw;
+        }
+        std::optional<ArchivedRange> archived = archive_.range(place, first, last);
+        if (!archived) {
+            throw;
+        }
+        outcome.records = std::move(archived->records);
+        outcome.archived = ArchiveStandIn{*reason, archived->fetched};
+        return outcome;
+    }
+}
+
+}  // namespace zorva

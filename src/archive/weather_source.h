@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "archive/record_archive.h"
+#include "archive/service_unavailable.h"
+
+namespace zorva {
+
+class TimeoutSession;
+
+// The archive answering in the service's place: why the service could not,
+// and when the archived data was received (the oldest fetch when several).
+struct ArchiveStandIn {
+    ServiceUnavailable reason;
+    QDateTime fetched;
+};
+
+// What a day query came to.
+struct DayOutcome {
+    // The service's answer status; 0 when the archive stood in.
+    int status = 0;
+    // The first daily record: of a 200 answer that has one, or the archived
+    // one.
+    std::optional<nlohmann::json> record;
+    std::optional<ArchiveStandIn> archived;
+};
+
+// What a range query came to: the records, oldest first, and whether they
+// are the archive's.
+struct RangeOutcome {
+    std::vector<nlohmann::json> records;
+    std::optional<ArchiveStandIn> archived;
+};
+
+// The weather API with the record archive behind it: every successful answer
+// is kept, and when the service cannot serve (no connection, a time-out, a
+// TLS failure, 429 or 500 and above) what the archive holds stands in, with
+// the cause. The views only turn the outcome into texts. Made for one action
+// from the program's current session, API host and archive.
+class WeatherSource {
+  public:
+    WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive)
+        : session_(session), api_host_(std::move(api_host)), archive_(archive) {}
+
+    // One day of one place. An answer status other than 200 comes back as
+    // it is unless the archive stands in. Throws the request's failure, or a
+    // failure reading a 200 answer, when the archive cannot stand in.
+    DayOutcome fetch_day(double lat, double lon, QDate day);
+
+    // The days from `first` to `last` of one place. Throws the request's
+    // failure, or a failure reading the answer, when the archive cannot
+    // stand in for the whole range.
+    RangeOutcome fetch_range(double lat, double lon, QDate first, QDate last);
+
+  private:
+    TimeoutSession& session_;
+    QString api_host_;
+    RecordArchive& archive_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,123 @@
+#include "reports/month_probe.h"
+
+#include <QDeadlineTimer>
+#include <QUrl>
+
+#include "net/network_wait.h"
+#include "net/pending_request.h"
+#include "net/site.h"
+#include "net/timeout_session.h"
+#include "reports/summary_months.h"
+#include "rules/date_text.h"
+
+namespace zorva {
+namespace {
+
+// Each month's question: for its connection and for each wait for data.
+constexpr double kMonthRequestTimeout = 10;
+// The whole probe runs while the splash is up, so it gets a bound of its own.
+constexpr int kWholeProbeMs = 30000;
+// The HTTP client opens at most six connections to one host in a pool.
+constexpr int kPoolConnections = 6;
+
+std::unique_ptr<PendingRequest> start_existence_check(TimeoutSession& http_session,
+                                                      const QString& site_url, int year,
+                                                      const QString& month2, int pool = 0) {
+    RequestOptions options;
+    options.timeout = kMonthRequestTimeout;
+    options.follow_redirects = true;
+    options.connection_pool = pool;
+    return http_session.start(TimeoutSession::Method::Head,
+                              summary_image_url(site_url, year, month2), options);
+}
+
+// Only a final 200 says the image is there; any other status and any failure
+// say it is not, and nothing is reported.
+bool image_exists(PendingRequest& check) {
+    try {
+        return check.result().status == 200;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
+                     const QString& month2) {
+    return image_exists(*start_existence_check(http_session, site_url, year, month2));
+}
+
+MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today)
+    : session_(http_session), site_url_(site_url) {
+    const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
+    for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
+        months_.push_back(month);
+    }
+    plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
+    send_more();
+    // The newest month's question goes out alone; the connections the
+    // window's questions will need are opened meanwhile, in every pool. A
+    // site that is down fails them all at once, and they carry no question.
+    for (int pool = 0; pool < TimeoutSession::kConnectionPools; ++pool) {
+        session_.warm_up(QUrl(site_url_), kPoolConnections, pool);
+    }
+}
+
+MonthProbe::~MonthProbe() = default;
+
+void MonthProbe::send_more() {
+    for (const int index : plan_.next_to_send()) {
+        const QDate month = months_[static_cast<size_t>(index)];
+        checks_[index] =
+            start_existence_check(session_, site_url_, month.year(), two_digits(month.month()),
+                                  index % TimeoutSession::kConnectionPools);
+    }
+}
+
+QStringList MonthProbe::result() {
+    const QDeadlineTimer whole_probe(kWholeProbeMs);
+    while (!plan_.done()) {
+        std::vector<PendingRequest*> waiting;
+        for (const auto& [index, check] : checks_) {
+            waiting.push_back(check.get());
+        }
+        // Out of time, or the program is closing: the months found so far stand.
+        if (wait_for_any(waiting, whole_probe) != WaitEnd::Finished) {
+            break;
+        }
+        std::vector<int> answered;
+        for (const auto& [index, check] : checks_) {
+            if (check->is_finished()) {
+                answered.push_back(index);
+            }
+        }
+        // Newest first, so that a miss drops the older answers of this round too.
+        for (const int index : answered) {
+            const auto check = checks_.find(index);
+            if (check == checks_.end()) {
+                continue;
+            }
+            const bool exists = image_exists(*check->second);
+            checks_.erase(check);
+            for (const int moot : plan_.record(index, exists)) {
+                checks_.erase(moot);
+            }
+        }
+        send_more();
+    }
+    checks_.clear();  // answers still on their way no longer matter
+
+    QStringList found;
+    for (int index = plan_.found() - 1; index >= 0; --index) {
+        found << month_year_label(months_[static_cast<size_t>(index)]);
+    }
+    return found;
+}
+
+QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
+                                 QDate today) {
+    return MonthProbe(http_session, site_url, today).result();
+}
+
+}  // namespace zorva

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "reports/probe_window.h"
+
+namespace zorva {
+
+class PendingRequest;
+class TimeoutSession;
+
+// Whether the site has the summary image of that month: a HEAD through
+// `http_session`, 10 s, redirects followed, true only for a final 200.
+// Never fails and never reports.
+bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
+                     const QString& month2);
+
+// Questions out at a time once the newest month has answered. Over HTTP/1.1
+// the client keeps six connections to a host in a pool, and the probe spreads
+// its questions over two pools, so twelve are answered per round trip; over
+// HTTP/2 they share a connection per pool. After a missing month at most
+// eleven needless questions are out.
+constexpr int kMonthProbeWindow = 12;
+
+// The month probe: the months from the month before `today` back to
+// ZEST_START, newest first, up to the first month without an image, asked
+// through `http_session` with zest_png_exists' rule, a window of them at a
+// time. The first question goes out at construction, so the probe can run
+// while the caller does other work; the rest go out while result() waits.
+// Dropping the probe drops its questions, without a message.
+class MonthProbe {
+  public:
+    MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today);
+    ~MonthProbe();
+    MonthProbe(const MonthProbe&) = delete;
+    MonthProbe& operator=(const MonthProbe&) = delete;
+
+    // The labels of the months found, oldest first. Waits on the event loop
+    // until they are settled, discarding user input meanwhile.
+    QStringList result();
+
+  private:
+    void send_more();
+
+    TimeoutSession& session_;
+    QString site_url_;
+    std::vector<QDate> months_;
+    ProbeWindow plan_{0, 1};
+    std::map<int, std::unique_ptr<PendingRequest>> checks_;  // by month
+};
+
+// A whole month probe: constructed and waited for.
+QStringList probe_summary_months(TimeoutSession& http_session, const QString& site_url,
+                                 QDate today);
+
+}  // namespace zorva

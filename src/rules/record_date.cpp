@@ -1,0 +1,28 @@
+#include "rules/record_date.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+namespace zorva {
+
+std::optional<QDate> record_day(const QString& date_text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\s+([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}))?$)"));
+    const QRegularExpressionMatch match = pattern.match(date_text.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    if (match.hasCaptured(4) &&
+        !QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt())
+             .isValid()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+}  // namespace zorva
