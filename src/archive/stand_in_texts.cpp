@@ -9,15 +9,29 @@ QString fetch_day(const ArchiveStandIn& stand_in) {
 
 }  // namespace
 
+QString unavailable_cause_text(const ServiceUnavailable& reason) {
+    switch (reason.cause) {
+        case UnavailableCause::RateLimit:
+            return QStringLiteral("Limit zapytań serwisu wyczerpany");
+        case UnavailableCause::ServerError:
+            return QStringLiteral("Błąd serwera Meteostat (%1)").arg(reason.status);
+        case UnavailableCause::NoConnection:
+            break;
+    }
+    return QStringLiteral("Brak połączenia");
+}
+
 QString archived_day_status(const ArchiveStandIn& stand_in) {
-    return QStringLiteral("Brak połączenia — dane z archiwum z ") + fetch_day(stand_in);
+    return unavailable_cause_text(stand_in.reason) + QStringLiteral(" — dane z archiwum z ") +
+           fetch_day(stand_in);
 }
 
 QString archived_report_question(const ArchiveStandIn& stand_in) {
-    return QStringLiteral(
-               "Brak połączenia z serwisem pogodowym. Utworzyć raport z archiwum lokalnego "
-               "(dane z %1)?")
-        .arg(fetch_day(stand_in));
+    const QString cause = stand_in.reason.cause == UnavailableCause::NoConnection
+                              ? QStringLiteral("Brak połączenia z serwisem pogodowym")
+                              : unavailable_cause_text(stand_in.reason);
+    return cause + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z %1)?")
+                       .arg(fetch_day(stand_in));
 }
 
 }  // namespace zorva

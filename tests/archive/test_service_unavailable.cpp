@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "archive/service_unavailable.h"
+#include "archive/stand_in_texts.h"
 #include "net/request_failure.h"
 
 using namespace zorva;
@@ -15,6 +16,8 @@ class ServiceUnavailableTest : public QObject {
   private slots:
     void outages_are_told_from_other_failures_data();
     void outages_are_told_from_other_failures();
+    void stand_in_texts_name_the_cause_data();
+    void stand_in_texts_name_the_cause();
 };
 
 void ServiceUnavailableTest::outages_are_told_from_other_failures_data() {
@@ -56,6 +59,42 @@ void ServiceUnavailableTest::outages_are_told_from_other_failures() {
     if (kind == int(Kind::Status)) {
         QCOMPARE(cause_of(unavailable_by_status(status)), cause);
     }
+}
+
+void ServiceUnavailableTest::stand_in_texts_name_the_cause_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("cause");     // as the status line says it
+    QTest::addColumn<QString>("question");  // as the report's question says it
+    const QString no_connection = QStringLiteral("Brak połączenia");
+    const QString no_service = QStringLiteral("Brak połączenia z serwisem pogodowym");
+    const QString limit = QStringLiteral("Limit zapytań serwisu wyczerpany");
+    QTest::newRow("no connection") << int(Kind::Connection) << 0 << no_connection << no_service;
+    QTest::newRow("time-out") << int(Kind::Timeout) << 0 << no_connection << no_service;
+    QTest::newRow("TLS") << int(Kind::Tls) << 0 << no_connection << no_service;
+    QTest::newRow("429") << int(Kind::Status) << 429 << limit << limit;
+    QTest::newRow("500") << int(Kind::Status) << 500
+                         << QStringLiteral("Błąd serwera Meteostat (500)")
+                         << QStringLiteral("Błąd serwera Meteostat (500)");
+    QTest::newRow("503") << int(Kind::Status) << 503
+                         << QStringLiteral("Błąd serwera Meteostat (503)")
+                         << QStringLiteral("Błąd serwera Meteostat (503)");
+}
+
+void ServiceUnavailableTest::stand_in_texts_name_the_cause() {
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QString, cause);
+    QFETCH(QString, question);
+    const std::optional<ServiceUnavailable> reason =
+        unavailable_by_failure(RequestFailure(Kind(kind), "x", status));
+    QVERIFY(reason);
+    const ArchiveStandIn stand_in{*reason, QDateTime(QDate(2026, 3, 7), QTime(23, 59))};
+    QCOMPARE(archived_day_status(stand_in),
+             cause + QStringLiteral(" — dane z archiwum z 07-03-2026"));
+    QCOMPARE(
+        archived_report_question(stand_in),
+        question + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z 07-03-2026)?"));
 }
 
 QTEST_MAIN(ServiceUnavailableTest)

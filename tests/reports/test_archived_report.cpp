@@ -138,9 +138,13 @@ void ArchivedReportTest::archived_report_stands_in_for_the_service() {
     const auto& question = boxes.messages.at(0);
     QCOMPARE(question.kind, MessageKind::Question);
     QCOMPARE(question.title, QStringLiteral("Raport"));
-    QCOMPARE(question.text, QStringLiteral("Brak połączenia z serwisem pogodowym. Utworzyć raport "
-                                           "z archiwum lokalnego (dane z %1)?")
-                                .arg(asked));
+    const QString cause =
+        then == QLatin1String("429")   ? QStringLiteral("Limit zapytań serwisu wyczerpany")
+        : then == QLatin1String("503") ? QStringLiteral("Błąd serwera Meteostat (503)")
+                                       : QStringLiteral("Brak połączenia z serwisem pogodowym");
+    QCOMPARE(
+        question.text,
+        cause + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z %1)?").arg(asked));
     QCOMPARE(question.parent.data(), app.root);
     if (!yes) {
         QCOMPARE(boxes.messages.size(), 1);

@@ -215,12 +215,17 @@ void WeatherLookupTest::archived_day_stands_in_for_the_service_data() {
     QTest::addColumn<QString>("text");  // status text, or its start for failures
 
     const QByteArray records = QByteArray::fromStdString(kTwoRecords);
-    const QString archived = QStringLiteral("Brak połączenia — dane z archiwum z 17-06-2025");
+    const QString archived = QStringLiteral(" — dane z archiwum z 17-06-2025");
+    const QString no_connection = QStringLiteral("Brak połączenia") + archived;
     const QString failed = QStringLiteral("Błąd połączenia: ");
-    QTest::newRow("kept, no server") << 200 << records << "no server" << archived;
-    QTest::newRow("kept, 503") << 200 << records << "503" << archived;
-    QTest::newRow("kept, 429") << 200 << records << "429" << archived;
-    QTest::newRow("kept, TLS") << 200 << records << "TLS" << archived;
+    QTest::newRow("kept, no server") << 200 << records << "no server" << no_connection;
+    QTest::newRow("kept, 503") << 200 << records << "503"
+                               << QStringLiteral("Błąd serwera Meteostat (503)") + archived;
+    QTest::newRow("kept, 500") << 200 << records << "500"
+                               << QStringLiteral("Błąd serwera Meteostat (500)") + archived;
+    QTest::newRow("kept, 429") << 200 << records << "429"
+                               << QStringLiteral("Limit zapytań serwisu wyczerpany") + archived;
+    QTest::newRow("kept, TLS") << 200 << records << "TLS" << no_connection;
     QTest::newRow("kept, 404") << 200 << records << "404" << QStringLiteral("Błąd API: 404");
     QTest::newRow("kept, not JSON") << 200 << records << "not JSON" << failed;
     QTest::newRow("never asked, no server") << 0 << QByteArray() << "no server" << failed;
@@ -271,7 +276,7 @@ void WeatherLookupTest::archived_day_stands_in_for_the_service() {
 
     const QString shown = app.label_polaczenie->text();
     QVERIFY2(shown.startsWith(text), qPrintable(shown));
-    const bool from_archive = text.startsWith(QStringLiteral("Brak połączenia"));
+    const bool from_archive = text.contains(QStringLiteral(" — dane z archiwum z "));
     QCOMPARE(text_colour(app.label_polaczenie), QColor(from_archive ? "orange" : "red"));
     verify_values(from_archive ? kTwoRecordsTexts : placeholders(), from_archive);
     verify_idle_button();
