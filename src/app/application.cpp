@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 
 #include "app/constants.h"
 #include "app/ui_fonts.h"
@@ -30,6 +31,9 @@ void load_polish_translations(QCoreApplication& app) {
 }  // namespace
 
 std::unique_ptr<QApplication> ensure_application() {
+    // A write past a file-size limit (ulimit -f) then fails with EFBIG and is
+    // reported like a full disk, instead of ending the program with no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<QApplication> created;
     if (QApplication::instance() == nullptr) {
         // The program takes no command-line arguments; Qt still wants a name.

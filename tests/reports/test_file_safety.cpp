@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "app/application.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "reports/atomic_file.h"
@@ -40,6 +41,8 @@ QByteArray read_all(const QString& path) {
 // The description of the failure when `bytes` are saved at `path` by a
 // child process whose files may grow to `limit` bytes at most: a full disk
 // or a quota, as far as the writer can tell, and one that binds root too.
+// The child sets itself up as the program does and leaves the file-size
+// signal to it: a program that let the signal kill it says "killed".
 QString save_with_file_size_limit(const QString& path, const QByteArray& bytes, rlim_t limit) {
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -48,7 +51,8 @@ QString save_with_file_size_limit(const QString& path, const QByteArray& bytes, 
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        ::signal(SIGXFSZ, SIG_DFL);
+        ensure_application();
         const rlimit small = {limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &small);
         QByteArray answer = "saved";
@@ -70,6 +74,9 @@ QString save_with_file_size_limit(const QString& path, const QByteArray& bytes, 
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        return QStringLiteral("killed");
+    }
     return QString::fromUtf8(answer);
 }
 
@@ -175,6 +182,9 @@ void FileSafetyTest::a_folder_without_new_files_keeps_the_earlier_file() {
     // A PDF over it is refused the same way.
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, write_file_safely(target, "%PDF-1.4 new"));
     QCOMPARE(read_all(target), kEarlier);
+    QCOMPARE(
+        QDir(out_.path()).entryList({QStringLiteral("*zestawienie*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("zestawienie.png")});
 }
 
 void FileSafetyTest::a_download_cut_off_keeps_the_earlier_file() {
