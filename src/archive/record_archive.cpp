@@ -1,12 +1,15 @@
 #include "archive/record_archive.h"
 
+#include <unistd.h>
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
 #include <iostream>
 #include <string_view>
@@ -151,6 +154,14 @@ bool RecordArchive::ensure_open() {
         skip(QStringLiteral("nie można utworzyć folderu ") + folder);
         return false;
     }
+    const QByteArray encoded = QFile::encodeName(path_);
+    const bool existed = QFileInfo::exists(path_);
+    // Opened as it is, SQLite would read a read-only file and leave its
+    // log files beside it.
+    if (existed && ::access(encoded.constData(), W_OK) != 0) {
+        skip(QStringLiteral("plik tylko do odczytu"));
+        return false;
+    }
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection_);
@@ -165,6 +176,9 @@ bool RecordArchive::ensure_open() {
     }
     if (!failure.isEmpty()) {
         skip(failure);
+        if (!existed) {
+            remove_empty_file_left_by_set_up();
+        }
         return false;
     }
     state_ = State::Open;
@@ -173,15 +187,38 @@ bool RecordArchive::ensure_open() {
 
 QString RecordArchive::set_up_file() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.exec(QStringLiteral("PRAGMA user_version"))) {
+    // What the file is, read before anything in it changes.
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
         return failure_of(query);
     }
-    const int version = query.next() ? query.value(0).toInt() : 0;
+    const int mark = query.value(0).toInt();
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        return failure_of(query);
+    }
+    const int version = query.value(0).toInt();
+    QStringList tables;
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"))) {
+        return failure_of(query);
+    }
+    while (query.next()) {
+        tables << query.value(0).toString();
+    }
+    query.finish();
+
+    const bool new_file = mark == 0 && version == 0 && tables.isEmpty();
+    // The first archives were made before the mark: exactly its tables, at
+    // the first version.
+    const bool unmarked_archive =
+        mark == 0 && version == 1 &&
+        tables == QStringList{QStringLiteral("covered_ranges"), QStringLiteral("daily_records")};
+    if (mark != kApplicationId && !new_file && !unmarked_archive) {
+        // Left exactly as the other program keeps it.
+        return QStringLiteral("plik nie jest archiwum programu ZORVA");
+    }
     if (version > kSchemaVersion) {
         // Left exactly as the newer program wrote it.
         return QStringLiteral("plik zapisany przez nowszą wersję programu (%1)").arg(version);
     }
-    const bool new_file = version < kSchemaVersion;
     // Setting up a new file need not wait for the disk: until it holds
     // anything, losing it costs nothing.
     if (new_file && !query.exec(QStringLiteral("PRAGMA synchronous = OFF"))) {
@@ -194,12 +231,13 @@ QString RecordArchive::set_up_file() {
     if (query.value(0).toString() != QLatin1String("wal")) {
         return QStringLiteral("plik nie przyjmuje trybu WAL");
     }
-    if (new_file) {
+    if (new_file || unmarked_archive) {
         // Another program may set the file up at the same moment: the write
         // lock makes one of them wait, and IF NOT EXISTS makes the second
         // set-up change nothing.
         for (const QString& sql : {QStringLiteral("BEGIN IMMEDIATE"), kCreateRecords, kCreateRanges,
                                    QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
+                                   QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
                                    QStringLiteral("COMMIT")}) {
             if (!query.exec(sql)) {
                 return failure_of(query);
@@ -210,6 +248,18 @@ QString RecordArchive::set_up_file() {
         return failure_of(query);
     }
     return {};
+}
+
+void RecordArchive::remove_empty_file_left_by_set_up() const {
+    // Only empty files go: they hold nothing of this program's or anyone
+    // else's. The memory index goes with its log.
+    const auto remove_if_empty = [](const QString& path) {
+        const QFileInfo file(path);
+        return !file.exists() || (file.size() == 0 && QFile::remove(path));
+    };
+    if (remove_if_empty(path_) && remove_if_empty(path_ + QStringLiteral("-wal"))) {
+        QFile::remove(path_ + QStringLiteral("-shm"));
+    }
 }
 
 bool RecordArchive::store_day_answer(const ReceivedAnswer& answer,

@@ -57,6 +57,9 @@ class RecordArchive {
     // How long a call waits for another program's write before giving up.
     static constexpr int kBusyTimeoutMs = 1000;
     static constexpr int kSchemaVersion = 1;
+    // The archive's mark in the SQLite header ("ZRVA"): a file without it
+    // that already holds anything belongs to another program.
+    static constexpr int kApplicationId = 0x5A525641;
 
     explicit RecordArchive(QString path = default_archive_path());
     ~RecordArchive();
@@ -91,6 +94,8 @@ class RecordArchive {
     // Empty when the file is ready for use, else what is wrong with it.
     QString set_up_file();
     void skip(const QString& reason);
+    // After a failed set-up of a file this run created.
+    void remove_empty_file_left_by_set_up() const;
 
     QString path_;
     QString connection_;

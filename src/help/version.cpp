@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "rules/plain_text.h"
 #include "rules/value_text.h"
 
 namespace zorva {
@@ -78,12 +79,13 @@ QString version_text(const nlohmann::json& version_file) {
         return {};
     }
     if (member->is_string()) {
-        return QString::fromStdString(member->get<std::string>()).trimmed();
+        return without_format_controls(QString::fromStdString(member->get<std::string>()))
+            .trimmed();
     }
     if (member->is_number_float()) {
         return shortest_double_text(member->get<double>());
     }
-    return QString::fromStdString(member->dump());
+    return without_format_controls(QString::fromStdString(member->dump()));
 }
 
 }  // namespace zorva

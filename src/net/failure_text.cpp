@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <map>
 
+#include "rules/plain_text.h"
+
 namespace zorva {
 namespace {
 
@@ -159,7 +161,7 @@ QString shown_address(const QUrl& url) {
 QString status_text(int status, const QByteArray& reason, const QUrl& url) {
     const QString kind =
         status < 500 ? QStringLiteral("Błąd klienta") : QStringLiteral("Błąd serwera");
-    QString phrase = QString::fromUtf8(reason).simplified();
+    QString phrase = without_format_controls(QString::fromUtf8(reason)).simplified();
     if (phrase.isEmpty()) {
         phrase = QString::fromLatin1(standard_reason_phrase(status));
     }

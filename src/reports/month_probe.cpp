@@ -41,6 +41,24 @@ bool image_exists(PendingRequest& check) {
     }
 }
 
+enum class MonthAnswer { Present, Missing, Unsure };
+
+// 200 says the image is there, 404 and 410 that it is not. Anything else may
+// come of asking many at once (a host that throttles a burst answers 503 or
+// 429, or drops connections), so it settles the month only when the month
+// was asked alone.
+MonthAnswer month_answer(PendingRequest& check) {
+    try {
+        const int status = check.result().status;
+        if (status == 200) {
+            return MonthAnswer::Present;
+        }
+        return status == 404 || status == 410 ? MonthAnswer::Missing : MonthAnswer::Unsure;
+    } catch (...) {
+        return MonthAnswer::Unsure;
+    }
+}
+
 }  // namespace
 
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
@@ -55,6 +73,9 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
         months_.push_back(month);
     }
     plan_ = ProbeWindow(static_cast<int>(months_.size()), kMonthProbeWindow);
+    if (months_.empty()) {
+        return;
+    }
     send_more();
     // The newest month's question goes out alone; the connections the
     // window's questions will need are opened meanwhile, in every pool. A
@@ -66,12 +87,30 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
 
 MonthProbe::~MonthProbe() = default;
 
+void MonthProbe::ask(int index, int pool) {
+    const QDate month = months_[static_cast<size_t>(index)];
+    checks_[index] =
+        start_existence_check(session_, site_url_, month.year(), two_digits(month.month()), pool);
+}
+
 void MonthProbe::send_more() {
-    for (const int index : plan_.next_to_send()) {
-        const QDate month = months_[static_cast<size_t>(index)];
-        checks_[index] =
-            start_existence_check(session_, site_url_, month.year(), two_digits(month.month()),
-                                  index % TimeoutSession::kConnectionPools);
+    const bool nothing_out = checks_.empty();
+    const std::vector<int> sending = plan_.next_to_send();
+    for (const int index : sending) {
+        ask(index, index % TimeoutSession::kConnectionPools);
+    }
+    // A question that goes out while no other is out, and keeps the others
+    // back until it is answered, is asked as one at a time would ask it.
+    asked_alone_.reset();
+    if (nothing_out && sending.size() == 1) {
+        asked_alone_ = sending.front();
+    }
+}
+
+void MonthProbe::settle(int index, bool exists) {
+    for (const int moot : plan_.record(index, exists)) {
+        checks_.erase(moot);
+        unsure_.erase(moot);
     }
 }
 
@@ -83,7 +122,7 @@ QStringList MonthProbe::result() {
             waiting.push_back(check.get());
         }
         // Out of time, or the program is closing: the months found so far stand.
-        if (wait_for_any(waiting, whole_probe) != WaitEnd::Finished) {
+        if (waiting.empty() || wait_for_any(waiting, whole_probe) != WaitEnd::Finished) {
             break;
         }
         std::vector<int> answered;
@@ -98,13 +137,26 @@ QStringList MonthProbe::result() {
             if (check == checks_.end()) {
                 continue;
             }
-            const bool exists = image_exists(*check->second);
+            const bool alone = asked_alone_ == index;
+            const MonthAnswer answer =
+                alone ? (image_exists(*check->second) ? MonthAnswer::Present : MonthAnswer::Missing)
+                      : month_answer(*check->second);
             checks_.erase(check);
-            for (const int moot : plan_.record(index, exists)) {
-                checks_.erase(moot);
+            if (answer == MonthAnswer::Unsure) {
+                unsure_.insert(index);
+            } else {
+                settle(index, answer == MonthAnswer::Present);
             }
         }
-        send_more();
+        if (unsure_.empty()) {
+            send_more();
+        } else if (checks_.empty()) {
+            // Nothing else is out: the newest unsure month is asked again, alone.
+            const int index = *unsure_.begin();
+            unsure_.erase(unsure_.begin());
+            ask(index, 0);
+            asked_alone_ = index;
+        }
     }
     checks_.clear();  // answers still on their way no longer matter
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "reports/probe_window.h"
@@ -30,8 +32,11 @@ constexpr int kMonthProbeWindow = 12;
 // The month probe: the months from the month before `today` back to
 // ZEST_START, newest first, up to the first month without an image, asked
 // through `http_session` with zest_png_exists' rule, a window of them at a
-// time. The first question goes out at construction, so the probe can run
-// while the caller does other work; the rest go out while result() waits.
+// time. In a window only 200, 404 and 410 settle a month; after any other
+// answer the month is asked again alone, so that a host that answers a burst
+// differently from a lone question gives the same months. The first question
+// goes out at construction, so the probe can run while the caller does other
+// work; the rest go out while result() waits.
 // Dropping the probe drops its questions, without a message.
 class MonthProbe {
   public:
@@ -45,13 +50,19 @@ class MonthProbe {
     QStringList result();
 
   private:
+    void ask(int index, int pool);
     void send_more();
+    void settle(int index, bool exists);
 
     TimeoutSession& session_;
     QString site_url_;
     std::vector<QDate> months_;
     ProbeWindow plan_{0, 1};
     std::map<int, std::unique_ptr<PendingRequest>> checks_;  // by month
+    // Months whose answer in a burst settled nothing; each is asked again
+    // alone once nothing else is out, newest first.
+    std::set<int> unsure_;
+    std::optional<int> asked_alone_;
 };
 
 // A whole month probe: constructed and waited for.

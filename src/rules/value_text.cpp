@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "rules/plain_text.h"
+
 namespace zorva {
 namespace {
 
@@ -25,6 +27,22 @@ std::string positional(bool negative, const std::string& digits, int exponent) {
                digits.substr(static_cast<size_t>(point));
     }
     return negative ? "-" + text : text;
+}
+
+QString unfiltered_text(const nlohmann::json& value) {
+    if (value.is_null()) {
+        return QStringLiteral("brak");
+    }
+    if (value.is_number_integer()) {
+        return QString::fromStdString(value.dump());
+    }
+    if (value.is_number_float()) {
+        return shortest_double_text(value.get<double>());
+    }
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>());
+    }
+    return QString::fromStdString(value.dump());
 }
 
 }  // namespace
@@ -53,19 +71,7 @@ QString shortest_double_text(double value) {
 }
 
 QString fmt(const nlohmann::json& value) {
-    if (value.is_null()) {
-        return QStringLiteral("brak");
-    }
-    if (value.is_number_integer()) {
-        return QString::fromStdString(value.dump());
-    }
-    if (value.is_number_float()) {
-        return shortest_double_text(value.get<double>());
-    }
-    if (value.is_string()) {
-        return QString::fromStdString(value.get<std::string>());
-    }
-    return QString::fromStdString(value.dump());
+    return without_format_controls(unfiltered_text(value));
 }
 
 QString fmt_member(const nlohmann::json& record, const char* key) {

@@ -12,7 +12,8 @@ namespace zorva {
 //   with at least one digit after the point (1013.0, 12.3, -0.0), in exponent
 //   form below 1e-4 and from 1e16 on (1e-05, 1.234e-07, 1.5e+16);
 // - a text: the text itself;
-// - true, false, arrays and objects: their compact JSON text.
+// - true, false, arrays and objects: their compact JSON text;
+// in each case without format and control characters (see plain_text.h).
 QString fmt(const nlohmann::json& value);
 
 // `fmt` of a record's member; a member the record lacks counts as null.

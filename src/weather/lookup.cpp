@@ -21,6 +21,8 @@ namespace zorva {
 namespace {
 
 const QString kBusyText = QStringLiteral("Ładowanie...");
+// Kept free beside each value label's share of the window's width.
+constexpr int kValueRoomMargin = 10;
 
 }  // namespace
 
@@ -74,9 +76,22 @@ void ZorvaApp::pobierz_dane() {
 }
 
 void ZorvaApp::show_record_values(const nlohmann::json& record) {
+    // Three labels share a row. Numbers always fit; a value that is text (of
+    // any length) keeps to its share, and its tool-tip shows it whole.
+    const int room = window_width / 3 - kValueRoomMargin;
     for (const ValueLabelText& text : VALUE_LABELS()) {
         const QString key = QLatin1String(text.key);
-        labels_temp.at(key)->setText(value_label_text(key, fmt_member(record, text.key)));
+        QLabel* label = labels_temp.at(key);
+        const QString value = fmt_member(record, text.key);
+        const QString whole = value_label_text(key, value);
+        const auto member = record.find(text.key);
+        const bool number = member == record.end() || member->is_null() || member->is_number();
+        const QString shown =
+            number ? whole : fitted_value_label_text(key, value, label->font(), room);
+        label->setText(shown);
+        label->setToolTip(shown == whole ? QString()
+                                         : QStringLiteral("<p>") + whole.toHtmlEscaped() +
+                                               QStringLiteral("</p>"));
     }
     set_active_colors();
 }

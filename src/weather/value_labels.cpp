@@ -1,5 +1,8 @@
 #include "weather/value_labels.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 namespace zorva {
 namespace {
 
@@ -40,6 +43,18 @@ QString ACTIVE_COLORS(const QString& key) {
 QString value_label_text(const QString& key, const QString& value) {
     const ValueLabelText* text = label_text_for(key);
     return text != nullptr ? text->before + value + text->after : QString();
+}
+
+QString fitted_value_label_text(const QString& key, const QString& value, const QFont& font,
+                                int room) {
+    const ValueLabelText* text = label_text_for(key);
+    if (text == nullptr) {
+        return {};
+    }
+    const QFontMetrics metrics(font);
+    const int around = metrics.horizontalAdvance(text->before + text->after);
+    return text->before + metrics.elidedText(value, Qt::ElideRight, std::max(room - around, 0)) +
+           text->after;
 }
 
 }  // namespace zorva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <vector>
 
@@ -27,5 +28,9 @@ QString PLACEHOLDER_TEXT(const QString& key);
 QString ACTIVE_COLORS(const QString& key);
 // The label's text with the value text `value` in place of the dash.
 QString value_label_text(const QString& key, const QString& value);
+// The same, with the value cut short with "…" where the whole text would be
+// wider than `room` pixels in `font`: the name and the unit always show.
+QString fitted_value_label_text(const QString& key, const QString& value, const QFont& font,
+                                int room);
 
 }  // namespace zorva

@@ -105,6 +105,7 @@ void ZorvaApp::build_weather_values() {
 void ZorvaApp::set_placeholders() {
     for (const auto& [key, label] : labels_temp) {
         label->setText(PLACEHOLDER_TEXT(key));
+        label->setToolTip(QString());
         set_text_colour(label, QColor(PLACEHOLDER_COLOR));
     }
     refit(frame_temp);

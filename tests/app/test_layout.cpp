@@ -168,6 +168,8 @@ class LayoutTest : public QObject {
     void cleanup();
     void weather_values_fit_data();
     void weather_values_fit();
+    void text_values_keep_to_their_room_data();
+    void text_values_keep_to_their_room();
     void wrapping_keeps_two_lines_data();
     void wrapping_keeps_two_lines();
     void failure_texts_fit_data();
@@ -231,6 +233,44 @@ void LayoutTest::weather_values_fit() {
 
     const QStringList faults = look_at(
         app.root, QStringLiteral("weather_") +
+                      QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '_'));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void LayoutTest::text_values_keep_to_their_room_data() {
+    QTest::addColumn<QString>("value");  // the pressure, as a JSON text
+    QTest::addColumn<QString>("shown");  // its label's text; empty: cut short with "…"
+    QTest::newRow("20,000 characters") << QString(20000, QLatin1Char('x')) << QString();
+    QTest::newRow("right-to-left override") << QStringLiteral("10\u202e13") << "Ciśn: 1013 hPa";
+    QTest::newRow("isolates and zero-width marks")
+        << QStringLiteral("\u20661\u200b0\u206913\u200f") << "Ciśn: 1013 hPa";
+}
+
+void LayoutTest::text_values_keep_to_their_room() {
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const QByteArray answer =
+        QStringLiteral(R"({"data":[{"tmin":1.5,"pres":"%1"}]})").arg(value).toUtf8();
+    server_.script("GET", "/point/daily", Reply::ok(answer.toStdString(), "application/json"));
+    start();
+    ZorvaApp& app = *program_.app;
+    QTest::mouseClick(app.btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(app.label_polaczenie->text(), QStringLiteral("Dane pobrane"));
+
+    QLabel* pres = app.labels_temp.at("pres");
+    if (shown.isEmpty()) {
+        QVERIFY2(pres->text().startsWith(QStringLiteral("Ciśn: xxx")), qPrintable(pres->text()));
+        QVERIFY2(pres->text().endsWith(QStringLiteral("… hPa")), qPrintable(pres->text()));
+        QVERIFY(pres->width() <= app.root->width() / 3);
+        // The whole value is there for whoever points at it.
+        QVERIFY(pres->toolTip().contains(value));
+    } else {
+        QCOMPARE(pres->text(), shown);
+        QCOMPARE(pres->toolTip(), QString());
+    }
+    QCOMPARE(app.labels_temp.at("tmin")->text(), QStringLiteral("Tmin: 1.5°C"));
+    const QStringList faults = look_at(
+        app.root, QStringLiteral("text_value_") +
                       QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '_'));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -24,6 +27,7 @@ class ArchiveFileTest : public QObject {
 
     void an_unusable_file_is_skipped_for_the_run_data();
     void an_unusable_file_is_skipped_for_the_run();
+    void a_read_only_archive_is_skipped_untouched();
     void a_write_lock_held_elsewhere_leaves_reading_possible();
     void two_programs_share_the_file();
 
@@ -47,6 +51,9 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run_data() {
     QTest::newRow("archive path is a folder") << "file is a folder";
     QTest::newRow("garbage bytes") << "garbage";
     QTest::newRow("written by a newer program") << "newer";
+    QTest::newRow("another program's database") << "foreign";
+    QTest::newRow("another program's empty database with a version") << "foreign version";
+    QTest::newRow("full disk before the set-up") << "full at once";
     QTest::newRow("locked before it was set up") << "locked";
     QTest::newRow("full disk") << "full";
     QTest::newRow("no data folder known") << "no path";
@@ -73,9 +80,26 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("PRAGMA application_id = %1").arg(RecordArchive::kApplicationId)));
             db.close();
         }
         QSqlDatabase::removeDatabase("newer");
+    } else if (trouble.startsWith("foreign")) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            if (trouble == "foreign") {
+                QVERIFY(query.exec("CREATE TABLE notes (body TEXT)"));
+                QVERIFY(query.exec("INSERT INTO notes VALUES ('mine')"));
+            } else {
+                QVERIFY(query.exec("PRAGMA user_version = 3"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
     } else if (trouble == "no path") {
         path.clear();
     }
@@ -85,10 +109,18 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
         QVERIFY(lock->held());
     }
 
+    QFile before(path);
+    const QByteArray bytes_before =
+        before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+    before.close();
+
     const std::string big = days_body(QDate(2015, 1, 1), QDate(2024, 12, 31));
     CapturedErrors errors;
     RecordArchive archive(path);
-    if (trouble == "full") {
+    if (trouble == "full at once") {
+        const FileSizeLimit limit(0);
+        QVERIFY(!store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
+    } else if (trouble == "full") {
         // The file is set up first; the large answer then finds no room.
         QVERIFY(store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
         const FileSizeLimit limit(64 * 1024);
@@ -104,15 +136,64 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
     const QStringList lines = errors.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith("ZORVA: archiwum lokalne pominięte"), qPrintable(lines[0]));
-    if (trouble == "garbage") {
+    if (trouble == "garbage" || trouble == "newer" || trouble.startsWith("foreign")) {
+        // Left byte for byte as it was, with nothing beside it.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), garbage);
+        QCOMPARE(file.readAll(), bytes_before);
+        QVERIFY(!bytes_before.isEmpty());
+    }
+    if (trouble != "full" && trouble != "locked" && !path.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(path + "-wal"));
+        QVERIFY(!QFileInfo::exists(path + "-shm"));
+    }
+    if (trouble == "full at once") {
+        QVERIFY(!QFileInfo::exists(path));
     }
     if (trouble == "full") {
         // Nothing of the answer that did not fit was kept.
         QCOMPARE(stored_rows(path).size(), 1);
     }
+}
+
+void ArchiveFileTest::a_read_only_archive_is_skipped_untouched() {
+    const QString path = archive_path();
+    {
+        RecordArchive archive(path);
+        QVERIFY(store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& folder : {folder_->path(), QFileInfo(path).absolutePath()}) {
+        QVERIFY(QFile::setPermissions(folder, everyone));
+    }
+    QVERIFY(QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    // Root may write any file: the program runs as a user who may not.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        RecordArchive archive(path);
+        const bool stored = store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2)), at(2));
+        const bool read = archive.day(kMakow, jan(1)).has_value();
+        ::_exit(!stored && !read && archive.skipped() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(!QFileInfo::exists(path + "-wal"));
+    QVERIFY(!QFileInfo::exists(path + "-shm"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void ArchiveFileTest::a_write_lock_held_elsewhere_leaves_reading_possible() {

@@ -16,6 +16,7 @@ class HelpWindowsTest : public QObject {
     void change_log_text_is_complete_and_ordered();
     void change_log_window_is_read_only_and_centred();
     void about_box_lists_maker_version_and_sources();
+    void about_box_names_every_linked_library();
 };
 
 void HelpWindowsTest::change_log_text_is_complete_and_ordered() {
@@ -112,6 +113,37 @@ void HelpWindowsTest::about_box_lists_maker_version_and_sources() {
     QCOMPARE(lines[source + 2], QString());
     QCOMPARE(lines.size(), source + 4);
     QVERIFY(!box.text.endsWith(QLatin1Char('\n')));
+}
+
+void HelpWindowsTest::about_box_names_every_linked_library() {
+    // What the build links, read off the build: the archive's engine and the
+    // crypto library among them.
+    const QStringList linked = linked_libraries();
+    QVERIFY(linked.contains(QStringLiteral("Qt6::Sql")));
+    QVERIFY(linked.contains(QStringLiteral("OpenSSL::Crypto")));
+    QStringList unworded;
+    const QStringList lines = library_lines(linked, &unworded);
+    QVERIFY2(unworded.isEmpty(), qPrintable(QStringLiteral("no About line for: ") +
+                                            unworded.join(QStringLiteral(", "))));
+
+    const QStringList about = about_text().split(QLatin1Char('\n'));
+    const qsizetype first =
+        about.indexOf(QStringLiteral("Wykorzystane biblioteki i komponenty:")) + 1;
+    QCOMPARE(about.mid(first, lines.size()), lines);
+    QVERIFY(about[first + lines.size()].startsWith(QStringLiteral("- biblioteka standardowa")));
+    QVERIFY(lines.contains(
+        QStringLiteral("- Qt SQL z bazą SQLite – lokalne archiwum danych pogodowych")));
+    QVERIFY(lines.contains(
+        QStringLiteral("- OpenSSL (libcrypto) – sprawdzanie certyfikatów z dodatkowego pliku CA")));
+    // The toolkit, the image library, the HTTP client and the PDF writer lead.
+    QVERIFY(lines[0].startsWith(QStringLiteral("- Qt Widgets ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("- Qt GUI – ")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("- Qt Network – ")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("- Qt GUI (QPdfWriter) – ")));
+
+    // A library the About box has no words for is named, not dropped silently.
+    library_lines({QStringLiteral("Qt6::Sql"), QStringLiteral("Foo::Bar")}, &unworded);
+    QCOMPARE(unworded, QStringList{QStringLiteral("Foo::Bar")});
 }
 
 QTEST_MAIN(HelpWindowsTest)

@@ -43,6 +43,8 @@ class MonthProbeTest : public QObject {
     void probe_at_start_data();
     void probe_at_start();
     void no_question_past_a_known_missing_month();
+    void a_throttling_site_gives_the_months_of_a_patient_one_data();
+    void a_throttling_site_gives_the_months_of_a_patient_one();
     void site_down_costs_one_failed_exchange();
     void a_window_of_questions_is_out_at_once();
     void connection_check_runs_while_the_months_are_probed();
@@ -210,6 +212,15 @@ void MonthProbeTest::probe_at_start() {
     if (!must_ask.empty()) {
         QCOMPARE(asked.front(), must_ask.front());  // the newest month first
     }
+    // A month that answered neither 200 nor 404 in the window is asked once
+    // more, alone; every other month once.
+    const bool asked_again =
+        odd_month.isValid() && odd_answer != QLatin1String("404") && odd_month != newest;
+    if (asked_again) {
+        const std::string again = image_path(odd_month.year(), odd_month.month());
+        QCOMPARE(std::count(asked.begin(), asked.end(), again), std::ptrdiff_t(2));
+        asked.erase(std::find(asked.begin(), asked.end(), again));
+    }
     const std::set<std::string> distinct(asked.begin(), asked.end());
     QCOMPARE(distinct.size(), asked.size());
     for (const std::string& path : must_ask) {
@@ -257,6 +268,44 @@ void MonthProbeTest::no_question_past_a_known_missing_month() {
         }
     }
     QVERIFY(older < kMonthProbeWindow);
+}
+
+void MonthProbeTest::a_throttling_site_gives_the_months_of_a_patient_one_data() {
+    QTest::addColumn<int>("over_limit");  // the status of a request past the limit
+    QTest::addColumn<int>("missing");     // months back from the newest; -1: none
+    QTest::newRow("503 past four at once") << 503 << -1;
+    QTest::newRow("429 past four at once") << 429 << -1;
+    QTest::newRow("503 past four at once, a gap") << 503 << 30;
+}
+
+void MonthProbeTest::a_throttling_site_gives_the_months_of_a_patient_one() {
+    QFETCH(int, over_limit);
+    QFETCH(int, missing);
+    // Asked one at a time, every month answers as scripted; asked in a burst,
+    // most of the window is refused.
+    testworld::TestServer site;
+    QVERIFY(site.start());
+    site.set_fallback(Reply::with_status(200).delayed(std::chrono::milliseconds(40)));
+    const QDate newest(2025, 2, 1);
+    if (missing >= 0) {
+        site.script("HEAD", image_path(newest.addMonths(-missing)),
+                    Reply::with_status(404).delayed(std::chrono::milliseconds(40)));
+    }
+    site.set_concurrency_limit(4, Reply::with_status(over_limit));
+    QVERIFY(program_.start(site, at(2025, 3, 20)));
+
+    QStringList patient;
+    const int found = missing >= 0 ? missing : 49;
+    for (int back = found - 1; back >= 0; --back) {
+        patient << month_year_label(newest.addMonths(-back));
+    }
+    QCOMPARE(program_.app->combo_z_miesiacrok->entries(), patient);
+    int asked = 0;
+    for (const auto& request : site.requests()) {
+        asked += request.path.rfind("/app/zestawienia/", 0) == 0 ? 1 : 0;
+    }
+    // The burst really was throttled: more questions than months.
+    QVERIFY2(asked > found + 1, std::to_string(asked).c_str());
 }
 
 void MonthProbeTest::site_down_costs_one_failed_exchange() {

@@ -321,8 +321,14 @@ void TestServer::set_fallback(Reply reply) {
     fallback_ = std::move(reply);
 }
 
+void TestServer::set_concurrency_limit(std::size_t limit, Reply over_limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    concurrency_limit_.emplace(limit, std::move(over_limit));
+}
+
 void TestServer::clear_script() {
     std::lock_guard<std::mutex> lock(mutex_);
+    concurrency_limit_.reset();
     replies_.clear();
     queued_replies_.clear();
     fallback_ = Reply::with_status(404);
@@ -397,12 +403,23 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
     Reply reply;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        reply = next_reply(recorded.method, recorded.path);
+        ++in_progress_;
+        reply = concurrency_limit_ && in_progress_ > concurrency_limit_->first
+                    ? concurrency_limit_->second
+                    : next_reply(recorded.method, recorded.path);
         connections_.emplace(recorded.remote_addr, recorded.remote_port);
         sockets_[socket_of(request)] = recorded.remote_port;
         requests_.push_back(std::move(recorded));
     }
     request_arrived_.notify_all();
+    // Counted until the handler returns, whichever way it does.
+    struct Leave {
+        TestServer& server;
+        ~Leave() {
+            std::lock_guard<std::mutex> lock(server.mutex_);
+            --server.in_progress_;
+        }
+    } leave{*this};
 
     if (reply.silent) {
         std::unique_lock<std::mutex> lock(mutex_);

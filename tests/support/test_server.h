@@ -128,6 +128,10 @@ class TestServer {
     // Queued replies answer one request each, in order, before the scripted reply.
     void script_once(const std::string& method, const std::string& path, Reply reply);
     void set_fallback(Reply reply);
+    // A request that arrives while more than `limit` are in progress gets
+    // `over_limit` instead of its script, as from a host that throttles
+    // bursts (shared hosting, a CDN). Lasts until clear_script().
+    void set_concurrency_limit(std::size_t limit, Reply over_limit);
     void clear_script();
 
     std::vector<RecordedRequest> requests() const;
@@ -158,6 +162,8 @@ class TestServer {
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::deque<Reply>> queued_replies_;
     Reply fallback_ = Reply::with_status(404);
+    std::optional<std::pair<std::size_t, Reply>> concurrency_limit_;
+    std::size_t in_progress_ = 0;
     std::chrono::milliseconds handshake_delay_{0};
     std::size_t body_bytes_sent_ = 0;
     std::vector<RecordedRequest> requests_;
