@@ -223,6 +223,11 @@ void ChartPageTest::chart_page_ends_the_report() {
         QVERIFY2(words.contains(QLatin1Char('|') + tick + QLatin1Char('|')), qPrintable(tick));
     }
     QCOMPARE(static_cast<int>(words.count(QStringLiteral("brak|danych"))), no_data);
+    // Every text is real text in the embedded report faces.
+    for (const testworld::PdfFont& font : testworld::read_pdf_fonts(path)) {
+        QVERIFY2(font.embedded && font.name.contains(QLatin1String("DejaVuSans")),
+                 qPrintable(font.name));
+    }
     // Texts stay on the page, between its margins.
     for (const PdfLine& line : pdf.page_lines(last)) {
         QVERIFY2(line.box.left() >= 9.9 && line.box.right() <= 200.1, qPrintable(line.text));
