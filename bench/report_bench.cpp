@@ -1,5 +1,7 @@
 // Times composing and writing weather reports of growing length and prints
-// each against a one-day report measured in the same run.
+// each against a one-day report measured in the same run; then, for ten
+// years, the report without and with its chart page, and the CSV of the
+// same records beside the PDF.
 //
 //   build/bench/report_bench [output-folder]
 
@@ -15,6 +17,8 @@
 #include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "bench_report.h"
+#include "reports/atomic_file.h"
+#include "reports/csv_report.h"
 
 using namespace zorva;
 
@@ -44,16 +48,31 @@ struct Result {
     qint64 bytes;
 };
 
-Result measure(ZorvaApp& app, const std::vector<nlohmann::json>& data, const QString& path,
-               int repeats) {
+// The best of `repeats` runs of `write`, which writes the file at `path`.
+template <typename Write>
+Result best_of(int repeats, const QString& path, Write write) {
     double best = 1e18;
     for (int run = 0; run < repeats; ++run) {
         QElapsedTimer clock;
         clock.start();
-        write_bench_report(app, data, path);
+        write();
         best = std::min(best, clock.nsecsElapsed() / 1e6);
     }
     return {best, QFileInfo(path).size()};
+}
+
+Result measure(ZorvaApp& app, const std::vector<nlohmann::json>& data, const QString& path,
+               int repeats, bool charts = true) {
+    return best_of(repeats, path, [&] { write_bench_report(app, data, path, charts); });
+}
+
+// The records' texts as the service would send them.
+std::vector<std::string> texts_of(const std::vector<nlohmann::json>& data) {
+    std::vector<std::string> texts;
+    for (const nlohmann::json& record : data) {
+        texts.push_back(record.dump());
+    }
+    return texts;
 }
 
 }  // namespace
@@ -78,5 +97,27 @@ int main(int argc, char** argv) {
                     result.milliseconds / baseline.milliseconds,
                     static_cast<long long>(result.bytes));
     }
+
+    // Ten years side by side: runs alternate so both see the same machine load.
+    const std::vector<nlohmann::json> decade = records(3651);
+    double without_charts = 1e18;
+    double with_charts = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        without_charts =
+            std::min(without_charts,
+                     measure(app, decade, folder + "/bench-plain.pdf", 1, false).milliseconds);
+        with_charts = std::min(with_charts,
+                               measure(app, decade, folder + "/bench-charts.pdf", 1).milliseconds);
+    }
+    std::printf("\n3651 records: without chart page %.1f ms, with %.1f ms: +%.1f %%\n",
+                without_charts, with_charts, (with_charts / without_charts - 1) * 100);
+
+    const std::vector<std::string> texts = texts_of(decade);
+    const QString csv_path = folder + "/bench-3651.csv";
+    const Result csv =
+        best_of(5, csv_path, [&] { write_file_safely(csv_path, report_csv(texts)); });
+    std::printf("3651 records: CSV %.2f ms (%lld bytes), %.4f of the PDF's time\n",
+                csv.milliseconds, static_cast<long long>(csv.bytes),
+                csv.milliseconds / with_charts);
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "app/dialogs.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "app/close_request.h"
+#include "app/save_file_types.h"
 
 namespace zorva {
 namespace {
@@ -37,17 +39,36 @@ class QtDialogs final : public Dialogs {
         return box.exec() == QMessageBox::Yes;
     }
 
-    QString ask_save_file_name(const SaveFileRequest& request) override {
+    SaveFileChoice choose_save_file(const SaveFileRequest& request) override {
         QFileDialog dialog(request.parent, request.title);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(request.name_filters);
         dialog.setDefaultSuffix(request.default_suffix);
         dialog.selectFile(request.initial_name);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, &request](const QString& filter) {
+                             follow_filter(dialog, request.name_filters, filter);
+                         });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return {};
         }
-        return dialog.selectedFiles().constFirst();
+        return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+    }
+
+  private:
+    // A new file type: names typed without an extension get its own, and a
+    // proposed name ending in another offered type's extension takes its.
+    static void follow_filter(QFileDialog& dialog, const QStringList& filters,
+                              const QString& filter) {
+        const QString suffix = filter_suffix(filter);
+        if (!suffix.isEmpty()) {
+            dialog.setDefaultSuffix(suffix);
+        }
+        // The dialog's own name field: what the user typed so far.
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(name_for_filter(name->text(), filters, filter));
+        }
     }
 };
 

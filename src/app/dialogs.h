@@ -16,7 +16,16 @@ struct SaveFileRequest {
     QString title;
     QString initial_name;
     QStringList name_filters;  // e.g. "PDF (*.pdf)"
-    QString default_suffix;    // without the dot
+    QString default_suffix;    // without the dot, for the first type
+    // When several types are offered, a change of type gives the proposed
+    // name that type's extension, and names typed without one get it.
+};
+
+// What the user chose in a save dialog: an empty path when they cancelled,
+// and the file type selected when they confirmed.
+struct SaveFileChoice {
+    QString path;
+    QString filter;
 };
 
 // Every modal message box and save dialog of the program goes through here,
@@ -29,8 +38,11 @@ class Dialogs {
                               const QString& text) = 0;
     // A question with the answers yes and no; true for yes.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual SaveFileChoice choose_save_file(const SaveFileRequest& request) = 0;
     // The chosen path, or an empty text when the user cancelled.
-    virtual QString ask_save_file_name(const SaveFileRequest& request) = 0;
+    QString ask_save_file_name(const SaveFileRequest& request) {
+        return choose_save_file(request).path;
+    }
 };
 
 Dialogs& dialogs();

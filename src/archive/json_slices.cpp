@@ -117,12 +117,18 @@ class Scanner {
     std::size_t pos_ = 0;
 };
 
-bool names_data(std::string_view key_token) {
+// A member name token read: escaped spellings such as "\u0064ata" name the
+// same member as "data".
+std::string key_name(std::string_view key_token) {
     if (key_token.find('\\') == std::string_view::npos) {
-        return key_token == "\"data\"";
+        return std::string(key_token.substr(1, key_token.size() >= 2 ? key_token.size() - 2 : 0));
     }
-    // Escaped spellings such as "\u0064ata" name the same member.
-    return nlohmann::json::parse(key_token, nullptr, false) == "data";
+    const nlohmann::json name = nlohmann::json::parse(key_token, nullptr, false);
+    return name.is_string() ? name.get<std::string>() : std::string();
+}
+
+bool names_data(std::string_view key_token) {
+    return key_name(key_token) == "data";
 }
 
 }  // namespace
@@ -143,6 +149,20 @@ std::vector<std::string_view> data_element_texts(std::string_view body) {
         }
     } while (scanner.take(',') && !scanner.at_end());
     return texts;
+}
+
+std::vector<std::pair<std::string, std::string_view>> object_member_texts(std::string_view object) {
+    Scanner scanner(object);
+    std::vector<std::pair<std::string, std::string_view>> members;
+    if (!scanner.take('{') || scanner.take('}')) {
+        return members;
+    }
+    do {
+        std::string name = key_name(scanner.value());
+        scanner.take(':');
+        members.emplace_back(std::move(name), scanner.value());
+    } while (scanner.take(',') && !scanner.at_end());
+    return members;
 }
 
 }  // namespace zorva

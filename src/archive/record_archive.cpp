@@ -401,6 +401,7 @@ std::optional<ArchivedRange> RecordArchive::range(const ArchivePlace& place, QDa
                     break;
                 }
                 found.records.push_back(std::move(record));
+                found.record_texts.push_back(query.value(0).toByteArray().toStdString());
                 const qint64 fetched = query.value(1).toLongLong();
                 oldest = oldest ? std::min(*oldest, fetched) : fetched;
             }

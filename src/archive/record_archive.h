@@ -6,6 +6,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zorva {
@@ -38,6 +39,8 @@ struct ArchivedDay {
 
 struct ArchivedRange {
     std::vector<nlohmann::json> records;  // oldest first
+    // Each record's JSON text exactly as the service sent it.
+    std::vector<std::string> record_texts;
     // The oldest fetch among the records, or that of the answer that
     // covered the range when it held none.
     QDateTime fetched;

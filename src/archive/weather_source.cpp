@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "archive/json_slices.h"
 #include "net/day_answer.h"
 #include "net/weather_api.h"
 #include "rules/clock.h"
@@ -37,6 +38,23 @@ std::optional<DayOutcome> archived_day(RecordArchive& archive, const ArchivePlac
     outcome.record = std::move(archived->record);
     outcome.archived = ArchiveStandIn{reason, archived->fetched};
     return outcome;
+}
+
+// The exact texts of a range answer's records; should the body and the
+// records read from it ever disagree, the records' own JSON stands in.
+std::vector<std::string> record_texts_of(const QByteArray& body,
+                                         const std::vector<nlohmann::json>& records) {
+    const std::vector<std::string_view> slices = data_element_texts(
+        std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+    std::vector<std::string> texts;
+    if (slices.size() == records.size()) {
+        texts.assign(slices.begin(), slices.end());
+    } else {
+        for (const nlohmann::json& record : records) {
+            texts.push_back(record.dump());
+        }
+    }
+    return texts;
 }
 
 }  // namespace
@@ -78,6 +96,7 @@ RangeOutcome WeatherSource::fetch_range(double lat, double lon, QDate first, QDa
     try {
         QByteArray body;
         outcome.records = range_query(session_, api_host_, lat, lon, first, last, &body);
+        outcome.record_texts = record_texts_of(body, outcome.records);
         archive_.store_range_answer({place, first, last, body, local_now()}, outcome.records);
         return outcome;
     } catch (const std::exception& failure) {
@@ -90,6 +109,7 @@ RangeOutcome WeatherSource::fetch_range(double lat, double lon, QDate first, QDa
             throw;
         }
         outcome.records = std::move(archived->records);
+        outcome.record_texts = std::move(archived->record_texts);
         outcome.archived = ArchiveStandIn{*reason, archived->fetched};
         return outcome;
     }

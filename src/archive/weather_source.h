@@ -5,6 +5,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/record_archive.h"
@@ -35,6 +36,9 @@ struct DayOutcome {
 // are the archive's.
 struct RangeOutcome {
     std::vector<nlohmann::json> records;
+    // Each record's JSON text exactly as the service sent it, for what must
+    // keep numbers as they were written (1.50 is not 1.5 there).
+    std::vector<std::string> record_texts;
     std::optional<ArchiveStandIn> archived;
 };
 

@@ -9,6 +9,10 @@
 #include "archive/stand_in_texts.h"
 #include "archive/weather_source.h"
 #include "net/request_failure.h"
+#include "reports/atomic_file.h"
+#include "reports/chart_page.h"
+#include "reports/csv_report.h"
+#include "reports/export_target.h"
 #include "reports/pdf_report.h"
 #include "reports/report_texts.h"
 #include "rules/clock.h"
@@ -52,45 +56,58 @@ void ZorvaApp::generuj_raport_pdf() {
 
     const BusyButton busy(btn_generuj, kBusyText, root);
 
+    // Until a type is chosen a failure is the PDF's, as the button says.
+    ExportFormat format = ExportFormat::Pdf;
     try {
         RangeOutcome outcome = pobierz_dane_zakres(locality->lat, locality->lon, from, to);
         if (outcome.archived && !ask_question(root, QStringLiteral("Raport"),
                                               archived_report_question(*outcome.archived))) {
             return;
         }
-        const std::vector<nlohmann::json> records = std::move(outcome.records);
-        if (records.empty()) {
+        if (outcome.records.empty()) {
             show_info(root, QStringLiteral("Raport"),
                       QStringLiteral("Brak danych dla wybranego zakresu."));
-        } else {
-            SaveFileRequest request;
-            request.parent = root;
-            request.initial_name = report_file_name(place, from, to);
-            request.name_filters = {QStringLiteral("PDF (*.pdf)")};
-            request.default_suffix = QStringLiteral("pdf");
-            const QString path = dialogs().ask_save_file_name(request);
-            if (!path.isEmpty()) {
-                PDFReport pdf(_get_logo_pdf_path(), report_header_text(place, from, to));
-                pdf.set_auto_page_break(true, 12);
-                pdf.alias_nb_pages(QStringLiteral("{nb}"));
-                pdf.footer_line1 = report_footer_line1(local_now());
-                pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
-                if (_ensure_pdf_fonts(pdf)) {
-                    pdf.add_page();
-                    _pdf_add_table(pdf, records);
-                    _pdf_add_disclaimer(pdf);
-                    pdf.output(path);
-                    show_info(root, QStringLiteral("Raport"),
-                              QStringLiteral("Zapisano raport PDF:\n") + path);
-                }
-            }
+            return;
+        }
+        SaveFileRequest request;
+        request.parent = root;
+        request.initial_name = report_file_name(place, from, to);
+        request.name_filters = export_filters();
+        request.default_suffix = QStringLiteral("pdf");
+        const SaveFileChoice choice = dialogs().choose_save_file(request);
+        if (choice.path.isEmpty()) {
+            return;
+        }
+        const ExportTarget target = export_target(choice.path, choice.filter);
+        format = target.format;
+        if (format == ExportFormat::Csv) {
+            write_file_safely(target.path, report_csv(outcome.record_texts));
+            show_info(root, QStringLiteral("Raport"),
+                      QStringLiteral("Zapisano raport CSV:\n") + target.path);
+            return;
+        }
+        PDFReport pdf(_get_logo_pdf_path(), report_header_text(place, from, to));
+        pdf.set_auto_page_break(true, 12);
+        pdf.alias_nb_pages(QStringLiteral("{nb}"));
+        pdf.footer_line1 = report_footer_line1(local_now());
+        pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
+        if (_ensure_pdf_fonts(pdf)) {
+            pdf.add_page();
+            _pdf_add_table(pdf, outcome.records);
+            _pdf_add_disclaimer(pdf);
+            add_chart_page(pdf, outcome.records);
+            pdf.output(target.path);
+            show_info(root, QStringLiteral("Raport"),
+                      QStringLiteral("Zapisano raport PDF:\n") + target.path);
         }
     } catch (const RequestFailure& failure) {
         show_error(root, QStringLiteral("Błąd"),
                    QStringLiteral("Problem z API/połączeniem:\n") + failure.description());
     } catch (const std::exception& failure) {
+        const QString what =
+            format == ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("PDF");
         show_error(root, QStringLiteral("Błąd"),
-                   QStringLiteral("Nie udało się zapisać PDF:\n") + describe(failure));
+                   QStringLiteral("Nie udało się zapisać %1:\n").arg(what) + describe(failure));
     }
 }
 

@@ -161,17 +161,8 @@ void PdfDocument::cell(double width, double height, const QString& text, bool bo
     if (width == 0) {
         width = page_width_ - right_ - x_;
     }
-    Page& page = pages_.back();
     if (fill || border) {
-        Op box{Op::Kind::Rect};
-        box.colour = border ? state_.draw : QColor();
-        box.fill = fill ? state_.fill : QColor();
-        box.line_width = line_width_;
-        box.x = x_;
-        box.y = y_;
-        box.w = width;
-        box.h = height;
-        page.push_back(box);
+        rect(x_, y_, width, height, border, fill);
     }
     if (!text.isEmpty()) {
         const Face& face = current_face();
@@ -185,14 +176,7 @@ void PdfDocument::cell(double width, double height, const QString& text, bool bo
         }
         // The text's ascent-to-descent band sits in the middle of the cell.
         const double rise = (face.metrics.ascent() - face.metrics.descent()) / kMetricPixels / 2;
-        Op words{Op::Kind::Text};
-        words.text = text;
-        words.font_key = state_.font_key;
-        words.font_size = state_.font_size;
-        words.colour = state_.text;
-        words.x = left;
-        words.y = y_ + height / 2 + rise * size_mm;
-        page.push_back(words);
+        this->text(left, y_ + height / 2 + rise * size_mm, text);
     }
     last_height_ = height;
     if (next == Next::Below) {
@@ -290,6 +274,52 @@ void PdfDocument::line(double x1, double y1, double x2, double y2) {
     pages_.back().push_back(stroke);
 }
 
+PdfDocument::Page& PdfDocument::current_page() {
+    if (pages_.empty()) {
+        add_page();
+    }
+    return pages_.back();
+}
+
+void PdfDocument::rect(double x, double y, double width, double height, bool border, bool fill) {
+    Op box{Op::Kind::Rect};
+    box.colour = border ? state_.draw : QColor();
+    box.fill = fill ? state_.fill : QColor();
+    box.line_width = line_width_;
+    box.x = x;
+    box.y = y;
+    box.w = width;
+    box.h = height;
+    current_page().push_back(box);
+}
+
+void PdfDocument::polygon(const std::vector<QPointF>& points) {
+    Op shape{Op::Kind::Polygon};
+    shape.fill = state_.fill;
+    shape.points = points;
+    current_page().push_back(std::move(shape));
+}
+
+void PdfDocument::polyline(const std::vector<QPointF>& points) {
+    Op stroke{Op::Kind::Polyline};
+    stroke.colour = state_.draw;
+    stroke.line_width = line_width_;
+    stroke.points = points;
+    current_page().push_back(std::move(stroke));
+}
+
+void PdfDocument::text(double x, double y, const QString& text) {
+    current_face();  // no text without a font
+    Op words{Op::Kind::Text};
+    words.text = text;
+    words.font_key = state_.font_key;
+    words.font_size = state_.font_size;
+    words.colour = state_.text;
+    words.x = x;
+    words.y = y;
+    current_page().push_back(std::move(words));
+}
+
 void PdfDocument::end_page() {
     in_hook_ = true;
     footer();
@@ -385,6 +415,26 @@ void PdfDocument::draw_pages(const QString& path) const {
                     painter.setBrush(op.fill.isValid() ? QBrush(op.fill) : QBrush(Qt::NoBrush));
                     painter.drawRect(QRectF(at(op.x, op.y), at(op.x + op.w, op.y + op.h)));
                     break;
+                case Op::Kind::Polygon: {
+                    QPolygonF shape;
+                    for (const QPointF& point : op.points) {
+                        shape << at(point.x(), point.y());
+                    }
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(QBrush(op.fill));
+                    painter.drawPolygon(shape);
+                    break;
+                }
+                case Op::Kind::Polyline: {
+                    QPolygonF path;
+                    for (const QPointF& point : op.points) {
+                        path << at(point.x(), point.y());
+                    }
+                    painter.setPen(QPen(op.colour, op.line_width * scale, Qt::SolidLine,
+                                        Qt::RoundCap, Qt::RoundJoin));
+                    painter.drawPolyline(path);
+                    break;
+                }
                 case Op::Kind::Image:
                     painter.drawImage(QRectF(at(op.x, op.y), at(op.x + op.w, op.y + op.h)),
                                       images_[static_cast<size_t>(op.image)]);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <map>
@@ -68,6 +69,15 @@ class PdfDocument {
     // the file cannot be read as an image.
     void image(const QString& path, double x, double y, double width);
     void line(double x1, double y1, double x2, double y2);
+    // A rectangle outlined in the line colour and width and/or filled.
+    void rect(double x, double y, double width, double height, bool border, bool fill);
+    // A closed shape filled with the fill colour, no outline.
+    void polygon(const std::vector<QPointF>& points);
+    // Connected lines in the line colour and width, round joins.
+    void polyline(const std::vector<QPointF>& points);
+    // `text` in the current font and text colour, its baseline starting at (x, y).
+    // Positioned by hand, so no page break and no cell margin.
+    void text(double x, double y, const QString& text);
 
     void add_page();
     int page_no() const { return static_cast<int>(pages_.size()); }
@@ -99,7 +109,7 @@ class PdfDocument {
         QColor fill = Qt::black;
     };
     struct Op {
-        enum class Kind { Text, Line, Rect, Image };
+        enum class Kind { Text, Line, Rect, Image, Polygon, Polyline };
         explicit Op(Kind what) : kind(what) {}
         Kind kind;
         QString text;
@@ -110,11 +120,13 @@ class PdfDocument {
         double line_width = 0;
         double x = 0, y = 0, w = 0, h = 0;  // text: x and baseline; line: x,y to w,h
         int image = -1;
+        std::vector<QPointF> points;  // polygons and polylines
     };
     using Page = std::vector<Op>;
 
     static QFont drawing_font(const Face& face, double size_pt);
     const Face& current_face() const;
+    Page& current_page();
     double text_width(const Face& face, double size_pt, const QString& text) const;
     void end_page();
     void begin_page();

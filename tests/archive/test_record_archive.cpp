@@ -19,6 +19,8 @@ class RecordArchiveTest : public QObject {
 
     void record_texts_are_cut_from_the_body_data();
     void record_texts_are_cut_from_the_body();
+    void member_texts_keep_the_spelling_data();
+    void member_texts_keep_the_spelling();
     void records_are_kept_as_received_across_reopening();
     void newer_fetch_replaces_older();
     void range_coverage_data();
@@ -74,6 +76,33 @@ void RecordArchiveTest::record_texts_are_cut_from_the_body() {
     for (std::size_t i = 0; i < cut.size(); ++i) {
         QVERIFY(nlohmann::json::parse(cut[i]) == parsed.at("data").at(i));
     }
+}
+
+void RecordArchiveTest::member_texts_keep_the_spelling_data() {
+    QTest::addColumn<std::string>("record");
+    QTest::addColumn<QString>("members");  // name=text, joined by "|"
+
+    QTest::newRow("numbers as written")
+        << std::string(R"({"tmin":12,"tmax":12.0,"prcp":1.50,"pres":1.0130e3})")
+        << "tmin=12|tmax=12.0|prcp=1.50|pres=1.0130e3";
+    QTest::newRow("spacing left out, null kept")
+        << std::string("{ \"date\" : \"2025-01-05\" ,\n\t\"tavg\" :null }")
+        << "date=\"2025-01-05\"|tavg=null";
+    QTest::newRow("escaped name, nested values")
+        << std::string(R"({"t\u006din":-0.5,"x":{"a":[1,","]},"s":"a,}\"b"})")
+        << "tmin=-0.5|x={\"a\":[1,\",\"]}|s=\"a,}\\\"b\"";
+    QTest::newRow("empty object") << std::string("{ }") << "";
+    QTest::newRow("not an object") << std::string("[1,2]") << "";
+}
+
+void RecordArchiveTest::member_texts_keep_the_spelling() {
+    QFETCH(std::string, record);
+    QFETCH(QString, members);
+    QStringList found;
+    for (const auto& [name, text] : object_member_texts(record)) {
+        found << QString::fromStdString(name + "=" + std::string(text));
+    }
+    QCOMPARE(found.join(QLatin1Char('|')), members);
 }
 
 void RecordArchiveTest::records_are_kept_as_received_across_reopening() {

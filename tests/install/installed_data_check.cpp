@@ -109,8 +109,11 @@ void InstalledDataCheck::pdf_export_embeds_the_trees_logo_and_fonts() {
     const QSize logo = QImage(resource_file(QStringLiteral("logo-pdf.png"))).size();
     QVERIFY(!logo.isEmpty());
     const std::vector<testworld::PdfImage> images = testworld::read_pdf_images(path);
-    QCOMPARE(images.size(), size_t(1));
-    QCOMPARE(QSize(images[0].width, images[0].height), logo);
+    // The logo heads every page: the table's and the chart page.
+    QCOMPARE(images.size(), size_t(testworld::read_pdf_text(path).pages));
+    for (const testworld::PdfImage& image : images) {
+        QCOMPARE(QSize(image.width, image.height), logo);
+    }
 }
 
 QTEST_MAIN(InstalledDataCheck)

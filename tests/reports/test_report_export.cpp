@@ -178,7 +178,8 @@ void ReportExportTest::export_outcome() {
         const SaveFileRequest& request = boxes.save_requests[0];
         QCOMPARE(request.initial_name,
                  QStringLiteral("Raport_pogodowy_Maków Mazowiecki_01-01-2025_do_31-01-2025.pdf"));
-        QCOMPARE(request.name_filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(request.name_filters,
+                 QStringList({QStringLiteral("PDF (*.pdf)"), QStringLiteral("CSV (*.csv)")}));
         QCOMPARE(request.default_suffix, QStringLiteral("pdf"));
         QCOMPARE(request.parent, app.root);
     }
@@ -223,10 +224,10 @@ void ReportExportTest::export_outcome() {
                              "&units=metric"));
         QVERIFY(testworld::pdf_structure_ok(path));
         const testworld::PdfContents pdf = testworld::read_pdf_text(path);
-        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.pages, 2);  // the table page, then the chart page
         QVERIFY(pdf.find(QStringLiteral("Maków Mazowiecki | 01-01-2025 – 31-01-2025")));
         QVERIFY(
-            pdf.find(QStringLiteral("Strona 1 z 1 Wygenerowano: 05-03-2025, godz. 14:07 na "
+            pdf.find(QStringLiteral("Strona 1 z 2 Wygenerowano: 05-03-2025, godz. 14:07 na "
                                     "podstawie danych z Meteostat.")));
         QVERIFY(pdf.find(QStringLiteral("Wersja aplikacji: 2.4")));
         QVERIFY(pdf.find(QStringLiteral("31-01-2025 -2.0 3.5 - 0.0 210.0 1009.6")));

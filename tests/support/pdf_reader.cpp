@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -150,6 +151,19 @@ bool pdf_structure_ok(const QString& path, QString* report) {
         *report = QString::fromUtf8(output);
     }
     return exit_code == 0;
+}
+
+QImage render_pdf_page(const QString& path, int page, int dpi) {
+    QTemporaryDir folder;
+    const QString stem = folder.filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    int exit_code = -1;
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+         QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number, path,
+         stem},
+        &exit_code);
+    return exit_code == 0 ? QImage(stem + QStringLiteral(".png")) : QImage();
 }
 
 }  // namespace testworld

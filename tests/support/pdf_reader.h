@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,8 @@ struct PdfContents {
 PdfContents read_pdf_text(const QString& path);
 std::vector<PdfFont> read_pdf_fonts(const QString& path);
 std::vector<PdfImage> read_pdf_images(const QString& path);
+// Page `page` (from 1) drawn by poppler at `dpi`; a null image when it cannot be.
+QImage render_pdf_page(const QString& path, int page, int dpi);
 // True when qpdf finds the file's structure sound.
 bool pdf_structure_ok(const QString& path, QString* report = nullptr);
 

@@ -45,17 +45,24 @@ class ScriptedDialogs final : public zorva::Dialogs {
         return next_answers.isEmpty() ? false : next_answers.takeFirst();
     }
 
-    QString ask_save_file_name(const zorva::SaveFileRequest& request) override {
+    zorva::SaveFileChoice choose_save_file(const zorva::SaveFileRequest& request) override {
         if (on_show) {
             on_show();
         }
         save_requests.append(request);
-        return next_file_names.isEmpty() ? QString() : next_file_names.takeFirst();
+        zorva::SaveFileChoice choice;
+        choice.path = next_file_names.isEmpty() ? QString() : next_file_names.takeFirst();
+        choice.filter = !next_filters.isEmpty()          ? next_filters.takeFirst()
+                        : request.name_filters.isEmpty() ? QString()
+                                                         : request.name_filters.first();
+        return choice;
     }
 
     QList<Message> messages;
     QList<zorva::SaveFileRequest> save_requests;
     QStringList next_file_names;
+    // The file type selected with each answer; none left means the first offered.
+    QStringList next_filters;
     // Answers to questions in order; none left means "no".
     QList<bool> next_answers;
     // Runs while each box or dialog is "open", to look at the window then.
