@@ -29,6 +29,7 @@ QString about_text() {
         QStringLiteral("- Qt Network – klient HTTP z TLS"),
         QStringLiteral("- Qt GUI (QPdfWriter) – tworzenie raportów PDF"),
         QStringLiteral("- nlohmann/json – odczyt odpowiedzi JSON"),
+        QStringLiteral("- QtKeychain – klucz API w systemowym pęku kluczy"),
         QStringLiteral("- biblioteka standardowa C++17: daty i czas, pliki, wyjątki, "
                        "kontenery, konwersje liczb"),
         QString(),

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include "app/api_key_texts.h"
 #include "app/busy_button.h"
 #include "app/constants.h"
 #include "app/dialogs.h"
@@ -47,6 +48,12 @@ void ZorvaApp::generuj_raport_pdf() {
     const Locality* locality = find_locality(place);
     if (locality == nullptr) {
         show_error(root, QStringLiteral("Błąd"), QStringLiteral("Wybierz miejscowość."));
+        return;
+    }
+
+    if (settings.api_key.isEmpty()) {
+        // Without a key the service refuses every report: ask it nothing.
+        show_error(root, QStringLiteral("Błąd"), no_api_key_text());
         return;
     }
 
