@@ -11,7 +11,8 @@ BUILD_DIR="${ZORVA_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     g++ make cmake pkg-config
     qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite
-    nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev qtkeychain-qt6-dev
+    nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
+    qtkeychain-qt6-dev libqt6keychain1 libsecret-1-0
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola openssl
 )
 # What the tests and the package checks need besides: PDF readers, a display, a second web
