@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -162,8 +164,10 @@ void ApiKeyDialogTest::keyboard_and_accessible_names() {
         QCOMPARE(d.focusWidget(), next);
     }
 
-    // The toggle shows what was typed, and hides it again.
-    QTest::keyClicks(d.edit_klucz, QStringLiteral("  abc  "));
+    // A pasted key goes in; the toggle shows it, and hides it again.
+    QGuiApplication::clipboard()->setText(QStringLiteral("  abc  "));
+    QTest::keyClick(d.edit_klucz, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(d.edit_klucz->text(), QStringLiteral("  abc  "));
     d.check_pokaz->click();
     QCOMPARE(d.edit_klucz->echoMode(), QLineEdit::Normal);
     d.check_pokaz->click();
