@@ -93,8 +93,12 @@ void ZorvaApp::generuj_raport_pdf() {
             }
         }
     } catch (const RequestFailure& failure) {
+        // A refused key says where to change it, as the lookup does.
+        const bool key_refused = failure.kind() == RequestFailure::Kind::Status &&
+                                 (failure.status() == 401 || failure.status() == 403);
         show_error(root, QStringLiteral("Błąd"),
-                   QStringLiteral("Problem z API/połączeniem:\n") + failure.description());
+                   QStringLiteral("Problem z API/połączeniem:\n") +
+                       (key_refused ? api_status_text(failure.status()) : failure.description()));
     } catch (const std::exception& failure) {
         show_error(root, QStringLiteral("Błąd"),
                    QStringLiteral("Nie udało się zapisać PDF:\n") + describe(failure));
