@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Secret Service through libsecret, which it loads at run time: dpkg-shlibdeps cannot see that
 # either.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite, libqt6keychain1, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite, libsecret-1-0")
 # Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 
