@@ -65,12 +65,10 @@ class ApiKeyDialogTest : public QObject {
     // Starts the program against the test server with the API key given
     // only where the test puts it.
     void start();
-    ApiKeyDialog* dialog() { return app_->api_key_dialog.data(); }
+    ApiKeyDialog* dialog() { return program_.app->api_key_dialog.data(); }
 
     testworld::TestServer server_;
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<testworld::ScriptedDialogs> boxes_;
-    std::unique_ptr<ZorvaApp> app_;
+    testworld::RunningProgram program_;
 };
 
 void ApiKeyDialogTest::initTestCase() {
@@ -81,21 +79,15 @@ void ApiKeyDialogTest::init() {
     server_.clear_script();
     server_.clear_requests();
     server_.script("HEAD", "/", Reply::with_status(200));
-    env_ = std::make_unique<testworld::Environment>();
-    env_->use_server(server_);
-    env_->unset("ZORVA_API_KEY");
-    boxes_ = std::make_unique<testworld::ScriptedDialogs>();
+    program_.prepare_without_key(server_);
 }
 
 void ApiKeyDialogTest::cleanup() {
-    app_.reset();
-    boxes_.reset();
-    env_.reset();
+    program_.stop();
 }
 
 void ApiKeyDialogTest::start() {
-    app_ = testworld::start_program();
-    QVERIFY(app_);
+    QVERIFY(program_.restart());
 }
 
 void ApiKeyDialogTest::opens_at_a_start_without_a_key_only_data() {
@@ -113,7 +105,7 @@ void ApiKeyDialogTest::opens_at_a_start_without_a_key_only() {
     QFETCH(QByteArray, file);
     QFETCH(bool, opens);
     if (!environment_key.isEmpty()) {
-        env_->set("ZORVA_API_KEY", environment_key);
+        program_.env->set("ZORVA_API_KEY", environment_key);
     }
     if (!file.isEmpty()) {
         write_settings_file(file);
@@ -121,21 +113,22 @@ void ApiKeyDialogTest::opens_at_a_start_without_a_key_only() {
     start();
     QCOMPARE(dialog() != nullptr, opens);
     if (opens) {
-        QVERIFY(app_->root->isVisible());
+        QVERIFY(program_.app->root->isVisible());
         QVERIFY(dialog()->isVisible());
         QVERIFY(dialog()->isModal());
         QCOMPARE(dialog()->windowTitle(), QStringLiteral("Klucz API"));
-        QCOMPARE(dialog()->parentWidget(), app_->root);
+        QCOMPARE(dialog()->parentWidget(), program_.app->root);
         // Centred over the main window's content, as the other pop-ups.
-        const QRect content(app_->content->mapToGlobal(QPoint(0, 0)), app_->content->size());
+        const QRect content(program_.app->content->mapToGlobal(QPoint(0, 0)),
+                            program_.app->content->size());
         QCOMPARE(dialog()->pos(), centred_position_over(content, dialog()->size()));
         // "Anuluj" leaves the program as it was, and nothing is asked again this run.
         QTest::keyClick(dialog()->edit_klucz, Qt::Key_Escape);
         QTRY_VERIFY(dialog() == nullptr);
-        QVERIFY(app_->settings.api_key.isEmpty());
-        QVERIFY(app_->root->isVisible());
+        QVERIFY(program_.app->settings.api_key.isEmpty());
+        QVERIFY(program_.app->root->isVisible());
     }
-    QVERIFY(boxes_->messages.isEmpty());
+    QVERIFY(program_.dialogs->messages.isEmpty());
 }
 
 void ApiKeyDialogTest::keyboard_and_accessible_names() {
@@ -176,10 +169,10 @@ void ApiKeyDialogTest::keyboard_and_accessible_names() {
     // Return in the field saves; no keyring answers, so the file is
     // offered, and refused here: the dialog stays open.
     QTest::keyClick(d.edit_klucz, Qt::Key_Return);
-    QCOMPARE(boxes_->messages.size(), 1);
-    QCOMPARE(boxes_->messages.constFirst().kind, MessageKind::Question);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages.constFirst().kind, MessageKind::Question);
     QVERIFY(dialog() != nullptr && dialog()->isVisible());
-    QVERIFY(app_->settings.api_key.isEmpty());
+    QVERIFY(program_.app->settings.api_key.isEmpty());
 }
 
 void ApiKeyDialogTest::link_opens_the_key_page() {
@@ -208,19 +201,19 @@ void ApiKeyDialogTest::without_a_keyring_the_file_is_offered() {
     QVERIFY2(dialog()->notice().contains(QStringLiteral("pęk kluczy nie odpowiada")),
              qPrintable(dialog()->notice()));
 
-    boxes_->next_answers = {agreed};
+    program_.dialogs->next_answers = {agreed};
     dialog()->edit_klucz->setText(QStringLiteral(" \t") + kTypedKey + QStringLiteral("  "));
     QTest::mouseClick(dialog()->btn_zapisz, Qt::LeftButton);
 
-    QCOMPARE(boxes_->messages.size(), 1);
-    const auto& question = boxes_->messages.constFirst();
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    const auto& question = program_.dialogs->messages.constFirst();
     QCOMPARE(question.kind, MessageKind::Question);
     QVERIFY(question.text.contains(settings_file_path()));
     QVERIFY2(!question.text.contains(kTypedKey), "the key is shown only in its field");
     if (!agreed) {
         QVERIFY(dialog() != nullptr);
         QVERIFY(!settings_file_text().contains(kTypedKey));
-        QVERIFY(app_->settings.api_key.isEmpty());
+        QVERIFY(program_.app->settings.api_key.isEmpty());
         return;
     }
     QTRY_VERIFY(dialog() == nullptr);
@@ -232,37 +225,36 @@ void ApiKeyDialogTest::without_a_keyring_the_file_is_offered() {
     QCOMPARE(file.value(QStringLiteral("API_KEY")).toString(), kTypedKey);
     QCOMPARE(file.value(QStringLiteral("SITE_URL")).toString(),
              QString::fromStdString(server_.base_url()));
-    QCOMPARE(app_->settings.api_key, kTypedKey);
-    QCOMPARE(app_->settings.api_key_source, KeySource::SettingsFile);
+    QCOMPARE(program_.app->settings.api_key, kTypedKey);
+    QCOMPARE(program_.app->settings.api_key_source, KeySource::SettingsFile);
 
     // The next lookup sends it, without a restart.
     server_.script("GET", "/point/daily", Reply::ok(R"({"data":[]})", "application/json"));
-    app_->pobierz_dane();
+    program_.app->pobierz_dane();
     const auto requests = server_.requests();
     QVERIFY(!requests.empty());
     QCOMPARE(QString::fromStdString(requests.back().header("X-RapidAPI-Key")), kTypedKey);
 
     // At the next start the key is there, and nothing is asked.
-    app_.reset();
     start();
     QVERIFY(dialog() == nullptr);
-    QCOMPARE(app_->settings.api_key, kTypedKey);
+    QCOMPARE(program_.app->settings.api_key, kTypedKey);
 }
 
 void ApiKeyDialogTest::removing_the_key_from_the_file() {
     write_settings_file("API_KEY=" + kTypedKey.toUtf8() + "\nSITE_URL=https://example.org\n");
     start();
     QVERIFY(dialog() == nullptr);
-    app_->pokaz_klucz_api();
+    program_.app->pokaz_klucz_api();
     QVERIFY(dialog());
     // The field never shows a stored key.
     QVERIFY(dialog()->edit_klucz->text().isEmpty());
     QTest::keyClick(dialog()->edit_klucz, Qt::Key_Return);
     QTRY_VERIFY(dialog() == nullptr);
-    QVERIFY(boxes_->messages.isEmpty());
+    QVERIFY(program_.dialogs->messages.isEmpty());
     QVERIFY(!settings_file_text().contains(QStringLiteral("API_KEY")));
     QVERIFY(settings_file_text().contains(QStringLiteral("SITE_URL=https://example.org")));
-    QVERIFY(app_->settings.api_key.isEmpty());
+    QVERIFY(program_.app->settings.api_key.isEmpty());
 }
 
 void ApiKeyDialogTest::without_a_key_nothing_is_sent() {
@@ -275,18 +267,18 @@ void ApiKeyDialogTest::without_a_key_nothing_is_sent() {
     const QString text =
         QStringLiteral("Brak klucza API — wpisz go w menu Ustawienia → Klucz API…");
 
-    QTest::mouseClick(app_->btn_sprawdz, Qt::LeftButton);
-    QCOMPARE(app_->label_polaczenie->text(), text);
-    QCOMPARE(text_colour(app_->label_polaczenie), QColor("red"));
-    QVERIFY(app_->btn_sprawdz->isEnabled());
+    QTest::mouseClick(program_.app->btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(program_.app->label_polaczenie->text(), text);
+    QCOMPARE(text_colour(program_.app->label_polaczenie), QColor("red"));
+    QVERIFY(program_.app->btn_sprawdz->isEnabled());
 
-    app_->set_tab(QStringLiteral("Raporty"));
-    QTest::mouseClick(app_->btn_generuj, Qt::LeftButton);
-    QCOMPARE(boxes_->messages.size(), 1);
-    QCOMPARE(boxes_->messages.constFirst().kind, MessageKind::Error);
-    QCOMPARE(boxes_->messages.constFirst().text, text);
-    QVERIFY(boxes_->save_requests.isEmpty());
-    QVERIFY(app_->btn_generuj->isEnabled());
+    program_.app->set_tab(QStringLiteral("Raporty"));
+    QTest::mouseClick(program_.app->btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages.constFirst().kind, MessageKind::Error);
+    QCOMPARE(program_.dialogs->messages.constFirst().text, text);
+    QVERIFY(program_.dialogs->save_requests.isEmpty());
+    QVERIFY(program_.app->btn_generuj->isEnabled());
 
     QCOMPARE(server_.request_count(), std::size_t{0});
 }

@@ -66,9 +66,7 @@ class KeyringTest : public QObject {
     void save_in_dialog(const QString& key);
 
     testworld::TestServer server_;
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<testworld::ScriptedDialogs> boxes_;
-    std::unique_ptr<ZorvaApp> app_;
+    testworld::RunningProgram program_;
 };
 
 void KeyringTest::initTestCase() {
@@ -80,86 +78,79 @@ void KeyringTest::init() {
     server_.clear_requests();
     server_.script("HEAD", "/", Reply::with_status(200));
     server_.script("GET", "/point/daily", Reply::ok(R"({"data":[]})", "application/json"));
-    env_ = std::make_unique<testworld::Environment>();
-    env_->use_server(server_);
-    env_->unset("ZORVA_API_KEY");
-    QVERIFY2(env_->use_test_keyring(), "runs only under tests/support/with_keyring.sh");
+    program_.prepare_without_key(server_);
+    QVERIFY2(program_.env->use_test_keyring(), "runs only under tests/support/with_keyring.sh");
     QCOMPARE(remove_key_from_keyring().kind, KeyringAnswer::Kind::Done);
-    boxes_ = std::make_unique<testworld::ScriptedDialogs>();
 }
 
 void KeyringTest::cleanup() {
-    app_.reset();
-    boxes_.reset();
-    env_.reset();
+    program_.stop();
 }
 
 void KeyringTest::start() {
-    app_ = testworld::start_program();
-    QVERIFY(app_);
+    QVERIFY(program_.restart());
 }
 
 void KeyringTest::save_in_dialog(const QString& key) {
-    if (!app_->api_key_dialog) {
-        app_->pokaz_klucz_api();
+    if (!program_.app->api_key_dialog) {
+        program_.app->pokaz_klucz_api();
     }
-    ApiKeyDialog* dialog = app_->api_key_dialog;
+    ApiKeyDialog* dialog = program_.app->api_key_dialog;
     QVERIFY(dialog);
     dialog->edit_klucz->clear();
     QTest::keyClicks(dialog->edit_klucz, key);
     QTest::keyClick(dialog->edit_klucz, Qt::Key_Return);
-    QTRY_VERIFY(app_->api_key_dialog == nullptr);
+    QTRY_VERIFY(program_.app->api_key_dialog == nullptr);
 }
 
 void KeyringTest::key_is_kept_in_the_keyring_and_read_back_after_a_restart() {
     start();
-    QVERIFY2(app_->api_key_dialog, "no key yet: the dialog opens by itself");
-    QVERIFY2(app_->api_key_dialog->notice().isEmpty(), qPrintable(app_->api_key_dialog->notice()));
+    QVERIFY2(program_.app->api_key_dialog, "no key yet: the dialog opens by itself");
+    QVERIFY2(program_.app->api_key_dialog->notice().isEmpty(),
+             qPrintable(program_.app->api_key_dialog->notice()));
     save_in_dialog(kKey);
-    QVERIFY(boxes_->messages.isEmpty());
+    QVERIFY(program_.dialogs->messages.isEmpty());
     QCOMPARE(keyring_entry(), kKey);
-    QCOMPARE(app_->settings.api_key_source, KeySource::Keyring);
+    QCOMPARE(program_.app->settings.api_key_source, KeySource::Keyring);
 
     // Used at once: the next lookup sends it.
-    app_->pobierz_dane();
+    program_.app->pobierz_dane();
     QVERIFY(!server_.requests().empty());
     QCOMPARE(QString::fromStdString(server_.requests().back().header("X-RapidAPI-Key")), kKey);
 
-    app_.reset();
     start();
-    QVERIFY2(app_->api_key_dialog == nullptr, "a key is kept: nothing is asked");
-    QCOMPARE(app_->settings.api_key, kKey);
+    QVERIFY2(program_.app->api_key_dialog == nullptr, "a key is kept: nothing is asked");
+    QCOMPARE(program_.app->settings.api_key, kKey);
     server_.clear_requests();
-    app_->pobierz_dane();
+    program_.app->pobierz_dane();
     QVERIFY(!server_.requests().empty());
     QCOMPARE(QString::fromStdString(server_.requests().back().header("X-RapidAPI-Key")), kKey);
 
     // Only the keyring holds it: no file of the program's folders.
     QVERIFY(!QFile::exists(settings_file_path()));
-    QCOMPARE(files_holding(env_->config_home(), kKey), QStringList());
-    QCOMPARE(files_holding(env_->data_home(), kKey), QStringList());
+    QCOMPARE(files_holding(program_.env->config_home(), kKey), QStringList());
+    QCOMPARE(files_holding(program_.env->data_home(), kKey), QStringList());
 }
 
 void KeyringTest::environment_key_wins_over_the_keyring() {
     start();
     save_in_dialog(kKey);
-    env_->set("ZORVA_API_KEY", kOtherKey);
-    app_.reset();
+    program_.env->set("ZORVA_API_KEY", kOtherKey);
     start();
-    QVERIFY(app_->api_key_dialog == nullptr);
-    QCOMPARE(app_->settings.api_key, kOtherKey);
-    QCOMPARE(app_->settings.api_key_source, KeySource::Environment);
+    QVERIFY(program_.app->api_key_dialog == nullptr);
+    QCOMPARE(program_.app->settings.api_key, kOtherKey);
+    QCOMPARE(program_.app->settings.api_key_source, KeySource::Environment);
 
     // The dialog says why saving changes nothing; saving still changes only the keyring.
-    app_->pokaz_klucz_api();
-    QVERIFY(app_->api_key_dialog);
-    QVERIFY2(app_->api_key_dialog->notice().contains(QStringLiteral("ZORVA_API_KEY")),
-             qPrintable(app_->api_key_dialog->notice()));
+    program_.app->pokaz_klucz_api();
+    QVERIFY(program_.app->api_key_dialog);
+    QVERIFY2(program_.app->api_key_dialog->notice().contains(QStringLiteral("ZORVA_API_KEY")),
+             qPrintable(program_.app->api_key_dialog->notice()));
     const QString third = QStringLiteral("k3") + kKey.mid(2);
     save_in_dialog(third);
     QCOMPARE(keyring_entry(), third);
-    QCOMPARE(app_->settings.api_key, kOtherKey);
-    app_->pobierz_dane();
+    QCOMPARE(program_.app->settings.api_key, kOtherKey);
+    program_.app->pobierz_dane();
     QCOMPARE(QString::fromStdString(server_.requests().back().header("X-RapidAPI-Key")), kOtherKey);
 }
 
@@ -170,15 +161,14 @@ void KeyringTest::removing_the_key_empties_the_keyring() {
 
     save_in_dialog(QStringLiteral("   "));
     QCOMPARE(keyring_entry(), QString());
-    QVERIFY(app_->settings.api_key.isEmpty());
+    QVERIFY(program_.app->settings.api_key.isEmpty());
     server_.clear_requests();
-    app_->pobierz_dane();
+    program_.app->pobierz_dane();
     QCOMPARE(server_.request_count(), std::size_t{0});
 
     // The next start asks again.
-    app_.reset();
     start();
-    QVERIFY(app_->api_key_dialog != nullptr);
+    QVERIFY(program_.app->api_key_dialog != nullptr);
 }
 
 QTEST_MAIN(KeyringTest)

@@ -98,6 +98,13 @@ bool RunningProgram::start(const TestServer& server, const std::optional<QDateTi
     return app != nullptr;
 }
 
+void RunningProgram::prepare_without_key(const TestServer& server) {
+    env = std::make_unique<Environment>();
+    env->use_server(server);
+    env->unset("ZORVA_API_KEY");
+    dialogs = std::make_unique<ScriptedDialogs>();
+}
+
 bool RunningProgram::restart() {
     app.reset();
     app = start_program();

@@ -69,6 +69,10 @@ struct RunningProgram {
 
     // False when the program did not finish starting.
     bool start(const TestServer& server, const std::optional<QDateTime>& now = std::nullopt);
+    // Settings and scripted dialogs as start() makes them, but with no API
+    // key anywhere until the test puts one; the program starts with
+    // restart().
+    void prepare_without_key(const TestServer& server);
     // Ends the program and starts a new one with the same settings and data
     // folders, as a user who closes the program and opens it again.
     bool restart();
