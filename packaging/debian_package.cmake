@@ -33,9 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # travel in share/zorva/fonts; the pictographs beside the labels and in the help menu
 # (📍 📅 ❔ 🏠 🔄 📜 ⓘ ✓) come from the system, and Symbola is the one font that has them all
 # (Noto Color Emoji lacks ⓘ). The local archive's SQLite driver is a Qt plugin, which
-# dpkg-shlibdeps cannot see.
+# dpkg-shlibdeps cannot see. QtKeychain (libqt6keychain1, found by dpkg-shlibdeps) reaches the
+# Secret Service through libsecret, which it loads at run time: dpkg-shlibdeps cannot see that
+# either.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite, libsecret-1-0")
 # Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 

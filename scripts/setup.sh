@@ -12,12 +12,15 @@ PACKAGES=(
     g++ make cmake pkg-config
     qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
+    qtkeychain-qt6-dev libqt6keychain1 libsecret-1-0
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola openssl
 )
 # What the tests and the package checks need besides: PDF readers, a display, a second web
-# server speaking HTTP/2, and the Debian packaging tools.
+# server speaking HTTP/2, a keyring of their own on a private session bus, and the Debian
+# packaging tools.
 TEST_PACKAGES=(
     poppler-utils qpdf xauth xvfb nginx
+    gnome-keyring dbus-user-session libsecret-tools
     dpkg-dev file lintian desktop-file-utils appstream strace
 )
 if [[ "${1:-}" == "--tests" ]]; then

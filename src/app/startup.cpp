@@ -71,6 +71,7 @@ QString failure_text(std::exception_ptr failure) {
 ZorvaApp::ZorvaApp()
     : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
     install_modal_wait();
+    read_keyring_key();
     main_window_ = std::make_unique<QMainWindow>();
     root = main_window_.get();
     root->hide();
@@ -197,6 +198,11 @@ void ZorvaApp::start_app() {
         connection_check_.reset();
     }
     finish_splash_and_show_main();
+    // A person who has never given a key is asked for one, once per run;
+    // "Anuluj" leaves the program working without it.
+    if (!failure && settings.api_key.isEmpty()) {
+        pokaz_klucz_api();
+    }
     if (failure) {
         const QString description = failure_text(failure);
         show_error(root, QStringLiteral("Błąd uruchomienia"),

@@ -45,6 +45,11 @@ void ZorvaApp::build_menu_bar() {
     idx_raporty = static_cast<int>(menu_bar->actions().indexOf(raporty));
     QObject::connect(raporty, &QAction::triggered, menu_bar, [this] { set_tab(kRaporty); });
 
+    ustawienia_menu = new QMenu(QStringLiteral("Ustawienia"), menu_bar);
+    ustawienia_menu->setTearOffEnabled(false);
+    ustawienia_menu->addAction(QStringLiteral("Klucz API…"), [this] { pokaz_klucz_api(); });
+    menu_bar->addMenu(ustawienia_menu);
+
     pomoc_menu = new QMenu(QStringLiteral("Pomoc"), menu_bar);
     pomoc_menu->setTearOffEnabled(false);
     pomoc_menu->addAction(QStringLiteral("🏠  Strona domowa ZORVA sp. z o.o."),

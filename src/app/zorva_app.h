@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <map>
@@ -29,6 +30,7 @@ class QWidget;
 
 namespace zorva {
 
+class ApiKeyDialog;
 class BusyBar;
 class MonthProbe;
 class PDFReport;
@@ -81,6 +83,13 @@ class ZorvaApp {
     void show_raporty();
     // The "Pomoc" menu's home page entry.
     void otworz_strone_domowa();
+    // Ustawienia → "Klucz API…": opens the key dialog over the main window.
+    void pokaz_klucz_api();
+    // The dialog's "Zapisz": keeps `key` (trimmed; empty removes it) in the
+    // keyring, or in the settings file when no keyring answers and the
+    // person agrees, and uses it from the next request on. False when
+    // nothing was kept and the dialog stays open.
+    bool zapisz_klucz_api(const QString& key);
     void init_app();
     void start_app();
     // Runs the event loop until the main window is closed.
@@ -93,6 +102,8 @@ class ZorvaApp {
     // The moment the program started; it gives today's date for the whole run.
     const QDateTime TERAZ;
     Settings settings;
+    // False once the keyring has failed to answer this run.
+    bool keyring_answers = true;
     QMainWindow* root = nullptr;
     int window_width = 420;
     int window_height = 420;
@@ -139,7 +150,9 @@ class ZorvaApp {
     QPushButton* btn_zestawienia = nullptr;
 
     QMenuBar* menu_bar = nullptr;
+    QMenu* ustawienia_menu = nullptr;
     QMenu* pomoc_menu = nullptr;
+    QPointer<ApiKeyDialog> api_key_dialog;
     QString active_tab;
     int idx_pogoda = -1;
     int idx_raporty = -1;
@@ -151,6 +164,12 @@ class ZorvaApp {
     QVBoxLayout* view_column = nullptr;
 
   private:
+    // Takes the key from the keyring when neither the environment nor the
+    // settings file gives one.
+    void read_keyring_key();
+    // The key for the next request: the environment's or the settings
+    // file's when one is set, else `kept_key`.
+    void use_api_key(const QString& kept_key);
     void build_logo();
     void build_weather_form();
     void build_status_row();

@@ -38,6 +38,11 @@ Settings load_settings() {
     const QSettings file(settings_file_path(), QSettings::IniFormat);
     Settings settings;
     settings.api_key = pick("ZORVA_API_KEY", file, QStringLiteral("API_KEY"), {});
+    if (!settings.api_key.isEmpty()) {
+        settings.api_key_source = from_environment("ZORVA_API_KEY").isEmpty()
+                                      ? KeySource::SettingsFile
+                                      : KeySource::Environment;
+    }
     settings.api_host = pick("ZORVA_API_HOST", file, QStringLiteral("API_HOST"), DEFAULT_API_HOST);
     settings.site_url = without_trailing_slashes(
         pick("ZORVA_SITE_URL", file, QStringLiteral("SITE_URL"), DEFAULT_SITE_URL));

@@ -7,10 +7,15 @@ namespace zorva {
 inline const QString DEFAULT_API_HOST = QStringLiteral("meteostat.p.rapidapi.com");
 inline const QString DEFAULT_SITE_URL = QStringLiteral("https://zorva.pl");
 
+// Where the API key in use came from. The environment and the settings file
+// win over the keyring, so that administrators and tests keep the last word.
+enum class KeySource { None, Environment, SettingsFile, Keyring };
+
 // What the program is told at start-up. The API key is a secret: nothing may
 // print, log or show it.
 struct Settings {
     QString api_key;
+    KeySource api_key_source = KeySource::None;
     QString api_host = DEFAULT_API_HOST;
     QString site_url = DEFAULT_SITE_URL;  // scheme and host, no trailing slash
     QString ca_file;                      // extra trusted certificates (PEM), optional
@@ -22,8 +27,9 @@ QString settings_file_path();
 
 // Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL and ZORVA_CA_FILE from
 // the environment, then the keys API_KEY, API_HOST, SITE_URL and CA_FILE from
-// the settings file for anything the environment leaves unset. The file is
-// only read, never written.
+// the settings file for anything the environment leaves unset. Only read
+// here: the one thing the program ever writes into it is the API key, when
+// the person asks for that (keyring/key_file.h).
 Settings load_settings();
 
 }  // namespace zorva

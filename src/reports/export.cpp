@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include "app/api_key_texts.h"
 #include "app/busy_button.h"
 #include "app/constants.h"
 #include "app/dialogs.h"
@@ -54,6 +55,12 @@ void ZorvaApp::generuj_raport_pdf() {
         return;
     }
 
+    if (settings.api_key.isEmpty()) {
+        // Without a key the service refuses every report: ask it nothing.
+        show_error(root, QStringLiteral("Błąd"), no_api_key_text());
+        return;
+    }
+
     const BusyButton busy(btn_generuj, kBusyText, root);
 
     // Until a type is chosen a failure is the PDF's, as the button says.
@@ -101,8 +108,12 @@ void ZorvaApp::generuj_raport_pdf() {
                       QStringLiteral("Zapisano raport PDF:\n") + target.path);
         }
     } catch (const RequestFailure& failure) {
+        // A refused key says where to change it, as the lookup does.
+        const bool key_refused = failure.kind() == RequestFailure::Kind::Status &&
+                                 (failure.status() == 401 || failure.status() == 403);
         show_error(root, QStringLiteral("Błąd"),
-                   QStringLiteral("Problem z API/połączeniem:\n") + failure.description());
+                   QStringLiteral("Problem z API/połączeniem:\n") +
+                       (key_refused ? api_status_text(failure.status()) : failure.description()));
     } catch (const std::exception& failure) {
         const QString what =
             format == ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("PDF");

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "app/api_key_texts.h"
 #include "app/busy_button.h"
 #include "app/dialogs.h"
 #include "app/label_style.h"
@@ -51,6 +52,12 @@ void ZorvaApp::pobierz_dane() {
         return;
     }
 
+    if (settings.api_key.isEmpty()) {
+        // Without a key the service refuses every lookup: ask it nothing.
+        show_weather_outcome(no_api_key_text(), "red", false);
+        return;
+    }
+
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
 
@@ -61,7 +68,7 @@ void ZorvaApp::pobierz_dane() {
             show_record_values(*outcome.record);
             show_weather_outcome(archived_day_status(*outcome.archived), "orange", true);
         } else if (outcome.status != 200) {
-            show_weather_outcome(QStringLiteral("Błąd API: %1").arg(outcome.status), "red", false);
+            show_weather_outcome(api_status_text(outcome.status), "red", false);
         } else if (outcome.record) {
             show_record_values(*outcome.record);
             show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);

@@ -2,10 +2,12 @@
 // and drop-down list is checked against the room its text is drawn in, with
 // the longest values the program can show. Each state is also saved as a
 // picture under "screenshots" beside this test, for a reviewer to look at.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -13,8 +15,10 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTest>
 
+#include "app/api_key_dialog.h"
 #include "app/dialogs.h"
 #include "app/text_fit.h"
 #include "app/zorva_app.h"
@@ -26,6 +30,8 @@
 
 using namespace zorva;
 using testworld::Reply;
+
+Q_DECLARE_METATYPE(zorva::KeySource)
 
 namespace {
 
@@ -181,6 +187,8 @@ class LayoutTest : public QObject {
     void change_log_fits();
     void message_boxes_fit_data();
     void message_boxes_fit();
+    void api_key_dialog_fits_data();
+    void api_key_dialog_fits();
 
   private:
     void start();
@@ -322,6 +330,10 @@ void LayoutTest::failure_texts_fit_data() {
     QTest::newRow("refused") << QStringLiteral("Błąd połączenia: serwer odrzucił połączenie");
     QTest::newRow("not json") << QStringLiteral(
         "Błąd połączenia: nieprawidłowa odpowiedź serwera (to nie jest JSON)");
+    QTest::newRow("no key") << QStringLiteral(
+        "Brak klucza API — wpisz go w menu Ustawienia → Klucz API…");
+    QTest::newRow("key refused") << QStringLiteral(
+        "Błąd API: 403 — nieprawidłowy klucz API (Ustawienia → Klucz API…)");
 }
 
 void LayoutTest::failure_texts_fit() {
@@ -443,6 +455,9 @@ void LayoutTest::message_boxes_fit_data() {
     QTest::newRow("download failure")
         << QStringLiteral("Błąd")
         << QStringLiteral("Nie udało się zapisać pliku:\nbrak miejsca na dysku");
+    QTest::newRow("report without a key")
+        << QStringLiteral("Błąd")
+        << QStringLiteral("Brak klucza API — wpisz go w menu Ustawienia → Klucz API…");
 }
 
 void LayoutTest::message_boxes_fit() {
@@ -462,6 +477,45 @@ void LayoutTest::message_boxes_fit() {
         box.get(), QStringLiteral("message_") +
                        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '_'));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void LayoutTest::api_key_dialog_fits_data() {
+    QTest::addColumn<KeySource>("source");
+    QTest::addColumn<bool>("keyring_answers");
+    QTest::newRow("first start") << KeySource::None << true;
+    QTest::newRow("key in the environment") << KeySource::Environment << true;
+    QTest::newRow("key in the settings file") << KeySource::SettingsFile << true;
+    QTest::newRow("no keyring") << KeySource::None << false;
+}
+
+void LayoutTest::api_key_dialog_fits() {
+    QFETCH(KeySource, source);
+    QFETCH(bool, keyring_answers);
+    start();
+    ZorvaApp& app = *program_.app;
+    // Each notice the dialog can show, as the program would have found it.
+    app.settings.api_key_source = source;
+    app.keyring_answers = keyring_answers;
+    app.pokaz_klucz_api();
+    ApiKeyDialog* dialog = app.api_key_dialog;
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->notice().isEmpty(), source == KeySource::None && keyring_answers);
+
+    // A whole key, shown: it fits the field.
+    dialog->edit_klucz->setText(testworld::test_api_key());
+    dialog->check_pokaz->setChecked(true);
+    const QStringList faults = look_at(
+        dialog, QStringLiteral("api_key_") +
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '_'));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QStyleOptionFrame option;
+    option.initFrom(dialog->edit_klucz);
+    const QRect room = dialog->edit_klucz->style()->subElementRect(QStyle::SE_LineEditContents,
+                                                                   &option, dialog->edit_klucz);
+    QVERIFY(QFontMetrics(dialog->edit_klucz->font()).horizontalAdvance(testworld::test_api_key()) <=
+            room.width());
+    QVERIFY(dialog->check_pokaz->width() >= dialog->check_pokaz->sizeHint().width());
+    dialog->reject();
 }
 
 QTEST_MAIN(LayoutTest)

@@ -65,12 +65,16 @@ void ViewsTest::menu_bar_and_help_menu_at_start() {
     auto app = testworld::start_program();
     QVERIFY(app);
 
-    QCOMPARE(menu_texts(app->menu_bar), QStringList({"✓ Pogoda", "  Raporty", "Pomoc"}));
+    QCOMPARE(menu_texts(app->menu_bar),
+             QStringList({"✓ Pogoda", "  Raporty", "Ustawienia", "Pomoc"}));
     QCOMPARE(app->active_tab, QStringLiteral("Pogoda"));
     QCOMPARE(app->idx_pogoda, 0);
     QCOMPARE(app->idx_raporty, 1);
     QVERIFY(app->menu_bar->actions().at(0)->menu() == nullptr);
     QVERIFY(!app->pomoc_menu->isTearOffEnabled());
+    QVERIFY(!app->ustawienia_menu->isTearOffEnabled());
+    QCOMPARE(app->ustawienia_menu->actions().size(), 1);
+    QCOMPARE(app->ustawienia_menu->actions().constFirst()->text(), QStringLiteral("Klucz API…"));
     QStringList entries;
     for (const QAction* action : app->pomoc_menu->actions()) {
         entries << action->text();
@@ -108,7 +112,8 @@ void ViewsTest::switching_views_keeps_every_state() {
 
     click_menu_item(app->menu_bar, app->idx_raporty);
     QCOMPARE(app->active_tab, QStringLiteral("Raporty"));
-    QCOMPARE(menu_texts(app->menu_bar), QStringList({"  Pogoda", "✓ Raporty", "Pomoc"}));
+    QCOMPARE(menu_texts(app->menu_bar),
+             QStringList({"  Pogoda", "✓ Raporty", "Ustawienia", "Pomoc"}));
     for (const QWidget* widget :
          {static_cast<QWidget*>(app->label_tytul), app->frame_form, app->frame_status,
           app->frame_temp, static_cast<QWidget*>(app->btn_sprawdz),
@@ -125,10 +130,12 @@ void ViewsTest::switching_views_keeps_every_state() {
     // Choosing the active view again changes nothing.
     click_menu_item(app->menu_bar, app->idx_raporty);
     QVERIFY(app->frame_raporty->isVisible());
-    QCOMPARE(menu_texts(app->menu_bar), QStringList({"  Pogoda", "✓ Raporty", "Pomoc"}));
+    QCOMPARE(menu_texts(app->menu_bar),
+             QStringList({"  Pogoda", "✓ Raporty", "Ustawienia", "Pomoc"}));
 
     click_menu_item(app->menu_bar, app->idx_pogoda);
-    QCOMPARE(menu_texts(app->menu_bar), QStringList({"✓ Pogoda", "  Raporty", "Pomoc"}));
+    QCOMPARE(menu_texts(app->menu_bar),
+             QStringList({"✓ Pogoda", "  Raporty", "Ustawienia", "Pomoc"}));
     QVERIFY(!app->frame_raporty->isVisible());
     QVERIFY(app->label_tytul->isVisible());
     QVERIFY(app->btn_sprawdz->isVisible());

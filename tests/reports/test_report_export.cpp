@@ -105,6 +105,15 @@ void ReportExportTest::export_outcome_data() {
     QTest::newRow("italic font missing")
         << "no italic" << 200 << saved << 1 << 1 << "Błąd" << not_saved << false;
     QTest::newRow("error status") << "" << 503 << saved << 1 << 0 << "Błąd" << api << false;
+    for (const int refused : {401, 403}) {
+        QTest::newRow(qPrintable(QStringLiteral("key refused, %1").arg(refused)))
+            << "" << refused << saved << 1 << 0 << "Błąd"
+            << api + QStringLiteral(
+                         "Błąd API: %1 — nieprawidłowy klucz API "
+                         "(Ustawienia → Klucz API…)")
+                         .arg(refused)
+            << false;
+    }
     QTest::newRow("no server") << "no server" << 200 << saved << 0 << 0 << "Błąd" << api << false;
     QTest::newRow("records of numbers")
         << "numbers" << 200 << saved << 1 << 1 << "Błąd" << not_saved << false;

@@ -13,6 +13,13 @@ Environment::Environment() {
          {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE"}) {
         unset(name);
     }
+    // The user's own keyring is never touched: the program finds no session
+    // bus unless a test asks for the private one.
+    test_bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    set("DBUS_SESSION_BUS_ADDRESS",
+        QStringLiteral("unix:path=") + data_home_.filePath(QStringLiteral("no-bus")));
+    // The keyring library picks its backend by desktop: the Secret Service.
+    set("XDG_CURRENT_DESKTOP", QStringLiteral("GNOME"));
     set("XDG_CONFIG_HOME", config_home_.path());
     set("XDG_DATA_HOME", data_home_.path());
     // Nothing a test does not name may reach past this machine.
@@ -50,6 +57,14 @@ void Environment::use_server(const TestServer& server) {
     set("ZORVA_CA_FILE", QString::fromStdString(shared_test_certificate().ca_path));
 }
 
+bool Environment::use_test_keyring() {
+    if (qEnvironmentVariableIsEmpty("ZORVA_TEST_KEYRING") || test_bus_.isEmpty()) {
+        return false;
+    }
+    set("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(test_bus_));
+    return true;
+}
+
 QString test_api_key() {
     return QStringLiteral("abcdefghij0123456789abcdefghij0123456789abcdefghij");
 }
@@ -81,6 +96,13 @@ bool RunningProgram::start(const TestServer& server, const std::optional<QDateTi
     dialogs = std::make_unique<ScriptedDialogs>();
     app = start_program();
     return app != nullptr;
+}
+
+void RunningProgram::prepare_without_key(const TestServer& server) {
+    env = std::make_unique<Environment>();
+    env->use_server(server);
+    env->unset("ZORVA_API_KEY");
+    dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 bool RunningProgram::restart() {

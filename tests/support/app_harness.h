@@ -18,7 +18,8 @@ class TestServer;
 
 // Gives the program under test private settings and data folders and its
 // own settings through the environment (the weather API and the web site on
-// closed loopback ports unless a test says otherwise), and puts everything
+// closed loopback ports unless a test says otherwise), and no keyring (no
+// session bus at all) unless it asks for the test keyring. Puts everything
 // back afterwards.
 class Environment {
   public:
@@ -32,6 +33,9 @@ class Environment {
     // certificate and gives the program an API key.
     void use_server(const TestServer& server);
     void unset(const char* name);
+    // Lets the program reach the keyring that tests/support/with_keyring.sh
+    // started for this test; false when the test runs without one.
+    bool use_test_keyring();
     QString config_home() const { return config_home_.path(); }
     // Where the program keeps its record archive, instead of the user's own.
     QString data_home() const { return data_home_.path(); }
@@ -39,6 +43,7 @@ class Environment {
   private:
     void remember(const char* name);
 
+    QByteArray test_bus_;
     QTemporaryDir config_home_;
     QTemporaryDir data_home_;
     std::map<QByteArray, std::optional<QByteArray>> saved_;
@@ -64,6 +69,10 @@ struct RunningProgram {
 
     // False when the program did not finish starting.
     bool start(const TestServer& server, const std::optional<QDateTime>& now = std::nullopt);
+    // Settings and scripted dialogs as start() makes them, but with no API
+    // key anywhere until the test puts one; the program starts with
+    // restart().
+    void prepare_without_key(const TestServer& server);
     // Ends the program and starts a new one with the same settings and data
     // folders, as a user who closes the program and opens it again.
     bool restart();

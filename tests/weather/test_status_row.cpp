@@ -81,6 +81,9 @@ void StatusRowTest::probe_outcome() {
 void StatusRowTest::no_server_means_no_connection_and_the_help_tooltip() {
     testworld::Environment env;
     env.set("ZORVA_API_HOST", testworld::closed_host());
+    // Someone who has a key: without one the key dialog opens, and while it
+    // is open the main window takes no pointer.
+    env.set("ZORVA_API_KEY", testworld::test_api_key());
     testworld::ScriptedDialogs dialogs;
     auto app = testworld::start_program();
     QVERIFY(app);

@@ -148,6 +148,10 @@ void WeatherLookupTest::lookup_outcome_data() {
     answer("204", 204, "", QStringLiteral("Błąd API: 204"));
     answer("500 with records", 500, kTwoRecords, QStringLiteral("Błąd API: 500"));
     answer("429", 429, "{}", QStringLiteral("Błąd API: 429"));
+    answer("401", 401, "{}",
+           QStringLiteral("Błąd API: 401 — nieprawidłowy klucz API (Ustawienia → Klucz API…)"));
+    answer("403", 403, R"({"message":"You are not subscribed to this API."})",
+           QStringLiteral("Błąd API: 403 — nieprawidłowy klucz API (Ustawienia → Klucz API…)"));
     answer("not json", 200, "<html>Bad gateway</html>", failed);
     answer("json array", 200, R"([{"data":[]}])", failed);
     answer("data of numbers", 200, R"({"data":[1]})", failed);
