@@ -31,6 +31,8 @@ std::vector<LibraryWords> library_words() {
          QStringLiteral("- OpenSSL (libcrypto) – sprawdzanie certyfikatów z dodatkowego pliku CA")},
         {"nlohmann_json::nlohmann_json",
          QStringLiteral("- nlohmann/json – odczyt odpowiedzi JSON")},
+        {"Qt6Keychain::Qt6Keychain",
+         QStringLiteral("- QtKeychain – klucz API w systemowym pęku kluczy")},
     };
 }
 
