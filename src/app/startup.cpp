@@ -194,7 +194,6 @@ void ZorvaApp::start_app() {
         init_app();
     } catch (...) {
         failure = std::current_exception();
-        month_probe_.reset();
         connection_check_.reset();
     }
     finish_splash_and_show_main();

@@ -32,7 +32,6 @@ namespace zorva {
 
 class ApiKeyDialog;
 class BusyBar;
-class MonthProbe;
 class PDFReport;
 class ReadOnlyCombo;
 
@@ -183,17 +182,15 @@ class ZorvaApp {
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_record_values(const nlohmann::json& record);
     void show_tooltip_at(QPoint pointer);
-    // Sends the connection probe; sprawdz_polaczenie then shows its outcome.
+    // Sends the connection probe after build step 6, so that it runs while
+    // step 7 waits for the month probe; step 11 (sprawdz_polaczenie) shows
+    // its outcome.
     void start_connection_check();
-    // The month probe that build step 7 collects, and the connection check
-    // that step 11 collects, go out before the window is built.
-    void start_network_checks();
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
-    // Sent as the build begins and collected by its steps. Declared after
-    // the sessions, so that they end before them.
-    std::unique_ptr<MonthProbe> month_probe_;
+    // Sent by start_connection_check() and collected at step 11. Declared
+    // after the sessions, so that it ends before them.
     std::unique_ptr<PendingRequest> connection_check_;
 };
 

@@ -40,10 +40,7 @@ void ZorvaApp::build_summaries_row() {
     row->layout()->setContentsMargins(kSideGap, 8, kSideGap, 0);
     column->addWidget(row);
 
-    if (!month_probe_) {
-        month_probe_ = std::make_unique<MonthProbe>(*http, settings.site_url, local_now().date());
-    }
-    const QStringList months = std::exchange(month_probe_, nullptr)->result();
+    const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
     combo_z_miesiacrok->set_entries(months);
     combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());
 
