@@ -11,6 +11,7 @@ enum class UnavailableCause {
     NoConnection,  // no connection, a time-out or a TLS failure
     RateLimit,     // 429: too many requests for the key's plan
     ServerError,   // any status of 500 and above
+    NoKey,         // the program has no API key, so the service is not asked
 };
 
 struct ServiceUnavailable {

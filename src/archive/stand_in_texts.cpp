@@ -15,6 +15,9 @@ QString unavailable_cause_text(const ServiceUnavailable& reason) {
             return QStringLiteral("Limit zapytań serwisu wyczerpany");
         case UnavailableCause::ServerError:
             return QStringLiteral("Błąd serwera Meteostat (%1)").arg(reason.status);
+        case UnavailableCause::NoKey:
+            // Says where the key goes, since only the person can end this.
+            return QStringLiteral("Brak klucza API (Ustawienia → Klucz API…)");
         case UnavailableCause::NoConnection:
             break;
     }

@@ -27,19 +27,6 @@ void keep_day_answer(RecordArchive& archive, const HttpResponse& answer, const A
     }
 }
 
-// The archive's record of the day in the service's place, when it has one.
-std::optional<DayOutcome> archived_day(RecordArchive& archive, const ArchivePlace& place, QDate day,
-                                       const ServiceUnavailable& reason) {
-    std::optional<ArchivedDay> archived = archive.day(place, day);
-    if (!archived) {
-        return std::nullopt;
-    }
-    DayOutcome outcome;
-    outcome.record = std::move(archived->record);
-    outcome.archived = ArchiveStandIn{reason, archived->fetched};
-    return outcome;
-}
-
 // The exact texts of a range answer's records; should the body and the
 // records read from it ever disagree, the records' own JSON stands in.
 std::vector<std::string> record_texts_of(const QByteArray& body,
@@ -68,8 +55,7 @@ DayOutcome WeatherSource::fetch_day(double lat, double lon, QDate day) {
         if (answer.status != 200) {
             if (const std::optional<ServiceUnavailable> reason =
                     unavailable_by_status(answer.status)) {
-                if (std::optional<DayOutcome> archived =
-                        archived_day(archive_, place, day, *reason)) {
+                if (std::optional<DayOutcome> archived = archived_day(lat, lon, day, *reason)) {
                     return *archived;
                 }
             }
@@ -82,7 +68,7 @@ DayOutcome WeatherSource::fetch_day(double lat, double lon, QDate day) {
         return outcome;
     } catch (const std::exception& failure) {
         if (const std::optional<ServiceUnavailable> reason = unavailable_by_failure(failure)) {
-            if (std::optional<DayOutcome> archived = archived_day(archive_, place, day, *reason)) {
+            if (std::optional<DayOutcome> archived = archived_day(lat, lon, day, *reason)) {
                 return *archived;
             }
         }
@@ -104,15 +90,38 @@ RangeOutcome WeatherSource::fetch_range(double lat, double lon, QDate first, QDa
         if (!reason) {
             throw;
         }
-        std::optional<ArchivedRange> archived = archive_.range(place, first, last);
+        std::optional<RangeOutcome> archived = archived_range(lat, lon, first, last, *reason);
         if (!archived) {
             throw;
         }
-        outcome.records = std::move(archived->records);
-        outcome.record_texts = std::move(archived->record_texts);
-        outcome.archived = ArchiveStandIn{*reason, archived->fetched};
-        return outcome;
+        return std::move(*archived);
     }
+}
+
+std::optional<DayOutcome> WeatherSource::archived_day(double lat, double lon, QDate day,
+                                                      const ServiceUnavailable& reason) {
+    std::optional<ArchivedDay> archived = archive_.day(archive_place(lat, lon), day);
+    if (!archived) {
+        return std::nullopt;
+    }
+    DayOutcome outcome;
+    outcome.record = std::move(archived->record);
+    outcome.archived = ArchiveStandIn{reason, archived->fetched};
+    return outcome;
+}
+
+std::optional<RangeOutcome> WeatherSource::archived_range(double lat, double lon, QDate first,
+                                                          QDate last,
+                                                          const ServiceUnavailable& reason) {
+    std::optional<ArchivedRange> archived = archive_.range(archive_place(lat, lon), first, last);
+    if (!archived) {
+        return std::nullopt;
+    }
+    RangeOutcome outcome;
+    outcome.records = std::move(archived->records);
+    outcome.record_texts = std::move(archived->record_texts);
+    outcome.archived = ArchiveStandIn{reason, archived->fetched};
+    return outcome;
 }
 
 }  // namespace zorva

@@ -62,6 +62,14 @@ class WeatherSource {
     // stand in for the whole range.
     RangeOutcome fetch_range(double lat, double lon, QDate first, QDate last);
 
+    // The archive alone, for when the service is not to be asked at all:
+    // what it holds of the day or of the whole range, standing in for
+    // `reason`, or nothing.
+    std::optional<DayOutcome> archived_day(double lat, double lon, QDate day,
+                                           const ServiceUnavailable& reason);
+    std::optional<RangeOutcome> archived_range(double lat, double lon, QDate first, QDate last,
+                                               const ServiceUnavailable& reason);
+
   private:
     TimeoutSession& session_;
     QString api_host_;

@@ -55,10 +55,17 @@ void ZorvaApp::generuj_raport_pdf() {
         return;
     }
 
+    std::optional<RangeOutcome> keyless;
     if (settings.api_key.isEmpty()) {
-        // Without a key the service refuses every report: ask it nothing.
-        show_error(root, QStringLiteral("Błąd"), no_api_key_text());
-        return;
+        // Without a key the service refuses every report: ask it nothing,
+        // but a range the archive holds whole can still be reported.
+        keyless =
+            WeatherSource(*http_meteostat, settings.api_host, record_archive)
+                .archived_range(locality->lat, locality->lon, from, to, {UnavailableCause::NoKey});
+        if (!keyless) {
+            show_error(root, QStringLiteral("Błąd"), no_api_key_text());
+            return;
+        }
     }
 
     const BusyButton busy(btn_generuj, kBusyText, root);
@@ -66,7 +73,9 @@ void ZorvaApp::generuj_raport_pdf() {
     // Until a type is chosen a failure is the PDF's, as the button says.
     ExportFormat format = ExportFormat::Pdf;
     try {
-        RangeOutcome outcome = pobierz_dane_zakres(locality->lat, locality->lon, from, to);
+        RangeOutcome outcome = keyless
+                                   ? std::move(*keyless)
+                                   : pobierz_dane_zakres(locality->lat, locality->lon, from, to);
         if (outcome.archived && !ask_question(root, QStringLiteral("Raport"),
                                               archived_report_question(*outcome.archived))) {
             return;

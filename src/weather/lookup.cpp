@@ -52,9 +52,17 @@ void ZorvaApp::pobierz_dane() {
         return;
     }
 
+    WeatherSource source(*http_meteostat, settings.api_host, record_archive);
     if (settings.api_key.isEmpty()) {
-        // Without a key the service refuses every lookup: ask it nothing.
-        show_weather_outcome(no_api_key_text(), "red", false);
+        // Without a key the service refuses every lookup: ask it nothing,
+        // but what the archive holds is still there to see.
+        if (const std::optional<DayOutcome> archived = source.archived_day(
+                locality->lat, locality->lon, date, {UnavailableCause::NoKey})) {
+            show_record_values(*archived->record);
+            show_weather_outcome(archived_day_status(*archived->archived), "orange", true);
+        } else {
+            show_weather_outcome(no_api_key_text(), "red", false);
+        }
         return;
     }
 
@@ -62,8 +70,7 @@ void ZorvaApp::pobierz_dane() {
     const BusyButton busy(btn_sprawdz, kBusyText, root);
 
     try {
-        const DayOutcome outcome = WeatherSource(*http_meteostat, settings.api_host, record_archive)
-                                       .fetch_day(locality->lat, locality->lon, date);
+        const DayOutcome outcome = source.fetch_day(locality->lat, locality->lon, date);
         if (outcome.archived) {
             show_record_values(*outcome.record);
             show_weather_outcome(archived_day_status(*outcome.archived), "orange", true);

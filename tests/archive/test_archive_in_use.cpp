@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
+#include "app/api_key_dialog.h"
 #include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
@@ -124,6 +126,37 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     online_rows.replaceInStrings("10-02-2025, godz. 09:30", "20-02-2025, godz. 07:00");
     QCOMPARE(offline_rows, online_rows);
     QVERIFY(offline_rows.contains("31-01-2025 -2.0 3.5 - 0.0 - -"));
+
+    // And with the service back but no key: nothing is asked, the archive
+    // still shows the day and makes the report, and says what is missing.
+    program_.env->set("ZORVA_API_HOST", QString::fromStdString(server_.host()));
+    program_.env->unset("ZORVA_API_KEY");
+    QVERIFY(program_.restart());
+    app = program_.app.get();
+    QVERIFY(app->api_key_dialog);
+    QTest::keyClick(app->api_key_dialog->edit_klucz, Qt::Key_Escape);
+    QTRY_VERIFY(app->api_key_dialog == nullptr);
+    server_.clear_requests();
+    app->combo_rok->pick("2025");
+    app->combo_miesiac->pick("Styczeń");
+    app->combo_dzien->pick("05");
+    QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
+    QCOMPARE(app->label_polaczenie->text(),
+             QStringLiteral("Brak klucza API (Ustawienia → Klucz API…) — dane z archiwum z "
+                            "10-02-2025"));
+    QCOMPARE(app->labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
+    choose_january(app);
+    const QString keyless = out_.filePath("keyless.pdf");
+    program_.dialogs->messages.clear();
+    program_.dialogs->next_answers = {true};
+    program_.dialogs->next_file_names = {keyless};
+    QTest::mouseClick(app->btn_generuj, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 2);
+    QCOMPARE(program_.dialogs->messages[0].text,
+             QStringLiteral("Brak klucza API (Ustawienia → Klucz API…). Utworzyć raport z "
+                            "archiwum lokalnego (dane z 10-02-2025)?"));
+    QCOMPARE(program_.dialogs->messages[1].text, "Zapisano raport PDF:\n" + keyless);
+    QCOMPARE(server_.request_count(), std::size_t{0});
 }
 
 void ArchiveInUseTest::a_broken_archive_never_stops_the_program_data() {
