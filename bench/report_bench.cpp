@@ -1,7 +1,8 @@
 // Times composing and writing weather reports of growing length and prints
 // each against a one-day report measured in the same run; then, for ten
-// years, the report without and with its chart page, and the CSV of the
-// same records beside the PDF.
+// years, the report without its chart page beside plain Qt drawing the same
+// pages from a plan made beforehand (`QtTableBaseline`), the report without and with its chart
+// page, and the CSV of the same records beside the PDF.
 //
 //   build/bench/report_bench [output-folder]
 
@@ -10,13 +11,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "bench_report.h"
+#include "qt_table_baseline.h"
 #include "reports/atomic_file.h"
 #include "reports/csv_report.h"
 
@@ -66,6 +70,19 @@ Result measure(ZorvaApp& app, const std::vector<nlohmann::json>& data, const QSt
     return best_of(repeats, path, [&] { write_bench_report(app, data, path, charts); });
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double milliseconds_of(const std::function<void()>& run) {
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // The records' texts as the service would send them.
 std::vector<std::string> texts_of(const std::vector<nlohmann::json>& data) {
     std::vector<std::string> texts;
@@ -100,6 +117,23 @@ int main(int argc, char** argv) {
 
     // Ten years side by side: runs alternate so both see the same machine load.
     const std::vector<nlohmann::json> decade = records(3651);
+    const QtTableBaseline qt;
+    const QtTableBaseline::Plan plan = qt.plan(decade);
+    std::vector<double> report_runs;
+    std::vector<double> qt_runs;
+    for (int round = 0; round < 9; ++round) {
+        report_runs.push_back(milliseconds_of(
+            [&] { write_bench_report(app, decade, folder + "/bench-table.pdf", false); }));
+        qt_runs.push_back(milliseconds_of(
+            [&] { qt.write(plan, app._get_logo_pdf_path(), folder + "/bench-qt.pdf"); }));
+    }
+    const double report_ms = median(report_runs);
+    const double qt_ms = median(qt_runs);
+    std::printf(
+        "\n3651 records, no chart page, median of %zu rounds: report %.1f ms, "
+        "Qt alone %.1f ms: %.2f x\n",
+        report_runs.size(), report_ms, qt_ms, report_ms / qt_ms);
+
     double without_charts = 1e18;
     double with_charts = 1e18;
     for (int round = 0; round < 3; ++round) {
@@ -109,7 +143,7 @@ int main(int argc, char** argv) {
         with_charts = std::min(with_charts,
                                measure(app, decade, folder + "/bench-charts.pdf", 1).milliseconds);
     }
-    std::printf("\n3651 records: without chart page %.1f ms, with %.1f ms: +%.1f %%\n",
+    std::printf("3651 records: without chart page %.1f ms, with %.1f ms: +%.1f %%\n",
                 without_charts, with_charts, (with_charts / without_charts - 1) * 100);
 
     const std::vector<std::string> texts = texts_of(decade);

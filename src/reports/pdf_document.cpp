@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QStringList>
 #include <stdexcept>
 
@@ -21,6 +22,9 @@ namespace {
 constexpr double kMetricPixels = 1000;
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr int kResolution = 1200;
+// A shape this close to a text's ink keeps its place before or after the
+// text: a few pixels at any resolution a page is looked at.
+constexpr double kClearance = 0.5;
 
 std::runtime_error failure(const QString& text) {
     return std::runtime_error(text.toStdString());
@@ -42,6 +46,49 @@ QString qt_family_for(const QString& path) {
     families[path] = names.first();
     return names.first();
 }
+
+// Passes the pen, brush and font on to the painter only when they change:
+// QPainter tells brushes apart by identity, not by look, and the PDF engine
+// writes out every change it is told of.
+class PainterState {
+  public:
+    explicit PainterState(QPainter& painter) : painter_(painter) {}
+
+    void set_pen(const QPen& pen) {
+        if (!pen_set_ || pen != pen_) {
+            painter_.setPen(pen);
+            pen_ = pen;
+            pen_set_ = true;
+        }
+    }
+
+    void set_brush(const QBrush& brush) {
+        if (!brush_set_ || brush != brush_) {
+            painter_.setBrush(brush);
+            brush_ = brush;
+            brush_set_ = true;
+        }
+    }
+
+    // Rows of cells share a font: `make` is asked for one only at a change.
+    template <typename MakeFont>
+    void set_font(const QString& key, double size, MakeFont make) {
+        if (key != font_key_ || size != font_size_) {
+            painter_.setFont(make());
+            font_key_ = key;
+            font_size_ = size;
+        }
+    }
+
+  private:
+    QPainter& painter_;
+    QPen pen_;
+    bool pen_set_ = false;
+    QBrush brush_;
+    bool brush_set_ = false;
+    QString font_key_;
+    double font_size_ = 0;
+};
 
 }  // namespace
 
@@ -78,8 +125,8 @@ void PdfDocument::add_font(const QString& family, const QString& style, const QS
     // measured is still what is drawn.
     QFont measured = drawing_font(face, 1);
     measured.setPixelSize(static_cast<int>(kMetricPixels));
-    face.metrics = QRawFont::fromFont(measured);
-    if (!face.metrics.isValid()) {
+    face.metrics = PdfTextMetrics(QRawFont::fromFont(measured));
+    if (!face.metrics.font().isValid()) {
         throw failure(QStringLiteral("nie można użyć czcionki %1").arg(path));
     }
     faces_[family + QLatin1Char('/') + style] = face;
@@ -116,12 +163,7 @@ const PdfDocument::Face& PdfDocument::current_face() const {
 }
 
 double PdfDocument::text_width(const Face& face, double size_pt, const QString& text) const {
-    const QList<quint32> glyphs = face.metrics.glyphIndexesForString(text);
-    double units = 0;
-    for (const QPointF& advance : face.metrics.advancesForGlyphIndexes(glyphs)) {
-        units += advance.x();
-    }
-    return units / kMetricPixels * size_pt * kMillimetresPerPoint;
+    return face.metrics.advance(text) / kMetricPixels * size_pt * kMillimetresPerPoint;
 }
 
 double PdfDocument::string_width(const QString& text) const {
@@ -175,7 +217,8 @@ void PdfDocument::cell(double width, double height, const QString& text, bool bo
             left = x_ + (width - text_w) / 2;
         }
         // The text's ascent-to-descent band sits in the middle of the cell.
-        const double rise = (face.metrics.ascent() - face.metrics.descent()) / kMetricPixels / 2;
+        const double rise =
+            (face.metrics.font().ascent() - face.metrics.font().descent()) / kMetricPixels / 2;
         this->text(left, y_ + height / 2 + rise * size_mm, text);
     }
     last_height_ = height;
@@ -257,7 +300,7 @@ void PdfDocument::image(const QString& path, double x, double y, double width) {
     placed.y = y;
     placed.w = width;
     placed.h = width * picture.height() / picture.width();
-    pages_.back().push_back(placed);
+    pages_.back().push_back(std::move(placed));
 }
 
 void PdfDocument::line(double x1, double y1, double x2, double y2) {
@@ -271,7 +314,7 @@ void PdfDocument::line(double x1, double y1, double x2, double y2) {
     stroke.y = y1;
     stroke.w = x2;
     stroke.h = y2;
-    pages_.back().push_back(stroke);
+    pages_.back().push_back(std::move(stroke));
 }
 
 PdfDocument::Page& PdfDocument::current_page() {
@@ -290,7 +333,7 @@ void PdfDocument::rect(double x, double y, double width, double height, bool bor
     box.y = y;
     box.w = width;
     box.h = height;
-    current_page().push_back(box);
+    current_page().push_back(std::move(box));
 }
 
 void PdfDocument::polygon(const std::vector<QPointF>& points) {
@@ -365,6 +408,57 @@ void PdfDocument::output(const QString& path) {
     draw_pages(path);
 }
 
+PageMark PdfDocument::mark_of(const Op& op, const QString& text) const {
+    const double half_line = op.line_width / 2;
+    const auto around = [](const std::vector<QPointF>& points) {
+        QRectF box;
+        if (!points.empty()) {
+            box = QRectF(points.front(), points.front());
+        }
+        for (const QPointF& point : points) {
+            box.setLeft(std::min(box.left(), point.x()));
+            box.setRight(std::max(box.right(), point.x()));
+            box.setTop(std::min(box.top(), point.y()));
+            box.setBottom(std::max(box.bottom(), point.y()));
+        }
+        return box;
+    };
+    PageMark mark;
+    switch (op.kind) {
+        case Op::Kind::Text: {
+            mark.text = true;
+            const QRectF ink = faces_.at(op.font_key).metrics.measure(text).ink;
+            if (!ink.isEmpty()) {
+                const double scale = op.font_size * kMillimetresPerPoint / kMetricPixels;
+                mark.box = QRectF(op.x + ink.x() * scale, op.y + ink.y() * scale,
+                                  ink.width() * scale, ink.height() * scale);
+            }
+            break;
+        }
+        case Op::Kind::Line:
+            mark.box = QRectF(QPointF(op.x, op.y), QPointF(op.w, op.h))
+                           .normalized()
+                           .adjusted(-half_line, -half_line, half_line, half_line);
+            break;
+        case Op::Kind::Rect:
+            mark.box = QRectF(op.x, op.y, op.w, op.h).normalized();
+            if (op.colour.isValid()) {
+                mark.box.adjust(-half_line, -half_line, half_line, half_line);
+            }
+            break;
+        case Op::Kind::Polygon:
+            mark.box = around(op.points);
+            break;
+        case Op::Kind::Polyline:
+            mark.box = around(op.points).adjusted(-half_line, -half_line, half_line, half_line);
+            break;
+        case Op::Kind::Image:
+            mark.box = QRectF(op.x, op.y, op.w, op.h).normalized();
+            break;
+    }
+    return mark;
+}
+
 void PdfDocument::draw_pages(const QString& path) const {
     QByteArray document;
     QBuffer buffer(&document);
@@ -381,38 +475,43 @@ void PdfDocument::draw_pages(const QString& path) const {
     if (!painter.isActive()) {
         throw failure(QStringLiteral("nie można rozpocząć zapisu PDF do %1").arg(path));
     }
-    QString font_key;
-    double font_size = 0;
+    PainterState state(painter);
     for (size_t index = 0; index < pages_.size(); ++index) {
         if (index > 0) {
             writer.newPage();
         }
-        for (const Op& op : pages_[index]) {
-            switch (op.kind) {
-                case Op::Kind::Text: {
-                    // Rows of cells share a font: only a change is passed on.
-                    if (op.font_key != font_key || op.font_size != font_size) {
-                        font_key = op.font_key;
-                        font_size = op.font_size;
-                        painter.setFont(drawing_font(faces_.at(font_key), font_size));
-                    }
-                    painter.setPen(op.colour);
-                    QString text = op.text;
-                    if (!nb_alias_.isEmpty()) {
-                        text.replace(nb_alias_, total);
-                    }
-                    painter.drawText(at(op.x, op.y), text);
-                    break;
+        const Page& page = pages_[index];
+        std::vector<QString> texts(page.size());
+        std::vector<PageMark> marks;
+        marks.reserve(page.size());
+        for (size_t mark = 0; mark < page.size(); ++mark) {
+            if (page[mark].kind == Op::Kind::Text) {
+                texts[mark] = page[mark].text;
+                if (!nb_alias_.isEmpty()) {
+                    texts[mark].replace(nb_alias_, total);
                 }
+            }
+            marks.push_back(mark_of(page[mark], texts[mark]));
+        }
+        for (const size_t next : drawing_order(marks, kClearance)) {
+            const Op& op = page[next];
+            switch (op.kind) {
+                case Op::Kind::Text:
+                    state.set_font(op.font_key, op.font_size, [&] {
+                        return drawing_font(faces_.at(op.font_key), op.font_size);
+                    });
+                    state.set_pen(QPen(op.colour));
+                    painter.drawText(at(op.x, op.y), texts[next]);
+                    break;
                 case Op::Kind::Line:
-                    painter.setPen(
+                    state.set_pen(
                         QPen(op.colour, op.line_width * scale, Qt::SolidLine, Qt::FlatCap));
                     painter.drawLine(at(op.x, op.y), at(op.w, op.h));
                     break;
                 case Op::Kind::Rect:
-                    painter.setPen(op.colour.isValid() ? QPen(op.colour, op.line_width * scale)
-                                                       : QPen(Qt::NoPen));
-                    painter.setBrush(op.fill.isValid() ? QBrush(op.fill) : QBrush(Qt::NoBrush));
+                    state.set_pen(op.colour.isValid() ? QPen(op.colour, op.line_width * scale)
+                                                      : QPen(Qt::NoPen));
+                    state.set_brush(op.fill.isValid() ? QBrush(op.fill) : QBrush(Qt::NoBrush));
                     painter.drawRect(QRectF(at(op.x, op.y), at(op.x + op.w, op.y + op.h)));
                     break;
                 case Op::Kind::Polygon: {
@@ -420,8 +519,8 @@ void PdfDocument::draw_pages(const QString& path) const {
                     for (const QPointF& point : op.points) {
                         shape << at(point.x(), point.y());
                     }
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(QBrush(op.fill));
+                    state.set_pen(QPen(Qt::NoPen));
+                    state.set_brush(QBrush(op.fill));
                     painter.drawPolygon(shape);
                     break;
                 }
@@ -430,8 +529,8 @@ void PdfDocument::draw_pages(const QString& path) const {
                     for (const QPointF& point : op.points) {
                         path << at(point.x(), point.y());
                     }
-                    painter.setPen(QPen(op.colour, op.line_width * scale, Qt::SolidLine,
-                                        Qt::RoundCap, Qt::RoundJoin));
+                    state.set_pen(QPen(op.colour, op.line_width * scale, Qt::SolidLine,
+                                       Qt::RoundCap, Qt::RoundJoin));
                     painter.drawPolyline(path);
                     break;
                 }

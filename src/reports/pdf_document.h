@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
-#include <QRawFont>
 #include <QString>
 #include <map>
 #include <vector>
+
+#include "reports/pdf_draw_order.h"
+#include "reports/pdf_text_metrics.h"
 
 namespace zorva {
 
@@ -16,8 +18,9 @@ namespace zorva {
 // images, per-page header and footer hooks, automatic page breaks and a
 // total-page placeholder. Pages are composed in memory and drawn through
 // QPdfWriter only when the document is written, so the page count is known
-// by then. Text is measured with the advances of the very font file that is
-// embedded, so what is measured is what is drawn.
+// by then; each page's shapes are drawn before its texts wherever that
+// looks the same (`drawing_order`). Text is measured with the advances of
+// the very font file that is embedded, so what is measured is what is drawn.
 class PdfDocument {
   public:
     enum class Align { Left, Center, Right };
@@ -96,7 +99,7 @@ class PdfDocument {
 
   private:
     struct Face {
-        QRawFont metrics;
+        PdfTextMetrics metrics;
         QString qt_family;
         bool bold = false;
         bool italic = false;
@@ -132,6 +135,8 @@ class PdfDocument {
     void begin_page();
     bool needs_break(double height) const;
     QStringList wrap(const QString& text, double max_width) const;
+    // Where `op` draws, with `text` for what a text op draws.
+    PageMark mark_of(const Op& op, const QString& text) const;
     void draw_pages(const QString& path) const;
 
     double page_width_ = 210;

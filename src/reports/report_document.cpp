@@ -8,32 +8,10 @@
 #include "app/zorva_app.h"
 #include "reports/cell_text.h"
 #include "reports/pdf_report.h"
+#include "reports/report_table.h"
 
 namespace zorva {
 namespace {
-
-struct Column {
-    const char* heading;
-    double width;
-    const char* field;
-};
-
-const Column kColumns[] = {
-    {"Data", 20, "date"},
-    {"Temp. min. [°C]", 30, "tmin"},
-    {"Temp. max. [°C]", 31, "tmax"},
-    {"Temp. śr. [°C]", 27, "tavg"},
-    {"Opad [mm]", 22, "prcp"},
-    {"Wiatr [km/h]", 25, "wspd"},
-    {"Ciś. [hPa]", 20, "pres"},
-};
-constexpr double kHeaderRowHeight = 8;
-constexpr double kRowHeight = 6;
-
-const QString kDisclaimer = QStringLiteral(
-    "Niniejszy raport ma charakter wyłącznie informacyjny i poglądowy. Nie stanowi dokumentu "
-    "oficjalnego i przeznaczony jest do użytku prywatnego. Dane pogodowe pochodzą ze źródeł "
-    "publicznych i mogą różnić się od oficjalnych pomiarów instytucji meteorologicznych.");
 
 QString font_path(const char* file) {
     return QDir(resource_file(QStringLiteral("fonts"))).filePath(QLatin1String(file));
@@ -71,7 +49,7 @@ bool ZorvaApp::_ensure_pdf_fonts(PDFReport& pdf) {
 
 void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>& dane) {
     double table_width = 0;
-    for (const Column& column : kColumns) {
+    for (const ReportColumn& column : kReportColumns) {
         table_width += column.width;
     }
     const double usable = pdf.page_width() - 20;
@@ -81,11 +59,11 @@ void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>&
     pdf.set_fill_color(240, 240, 240);
     pdf.set_draw_color(170, 170, 170);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
-    for (const Column& column : kColumns) {
-        pdf.cell(column.width, kHeaderRowHeight, QString::fromUtf8(column.heading), true,
+    for (const ReportColumn& column : kReportColumns) {
+        pdf.cell(column.width, kReportHeaderRowHeight, QString::fromUtf8(column.heading), true,
                  PdfDocument::Next::Right, PdfDocument::Align::Center, true);
     }
-    pdf.ln(kHeaderRowHeight);
+    pdf.ln(kReportHeaderRowHeight);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 
     for (const nlohmann::json& record : dane) {
@@ -93,14 +71,14 @@ void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>&
             throw std::runtime_error("rekord danych pogodowych nie jest obiektem JSON");
         }
         pdf.set_x(left);
-        for (const Column& column : kColumns) {
+        for (const ReportColumn& column : kReportColumns) {
             const nlohmann::json value = field(record, column.field);
             const QString text =
                 column.field == std::string("date") ? fmt_date_ddmmyyyy(value) : _v(value);
-            pdf.cell(column.width, kRowHeight, text, true, PdfDocument::Next::Right,
+            pdf.cell(column.width, kReportRowHeight, text, true, PdfDocument::Next::Right,
                      PdfDocument::Align::Center);
         }
-        pdf.ln(kRowHeight);
+        pdf.ln(kReportRowHeight);
     }
 }
 
@@ -108,7 +86,7 @@ void ZorvaApp::_pdf_add_disclaimer(PDFReport& pdf) {
     pdf.ln(5);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
     pdf.set_text_color(90, 90, 90);
-    pdf.multi_cell(0, 5, kDisclaimer, PdfDocument::Align::Center);
+    pdf.multi_cell(0, 5, kReportDisclaimer, PdfDocument::Align::Center);
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 }
