@@ -274,15 +274,30 @@ void KeyboardTest::menus_open_with_f10_and_alt_letters() {
     press(Qt::Key_P, Qt::AltModifier);
     QCOMPARE(app().active_tab, QStringLiteral("Pogoda"));
     expect_visible_focus(app().combo_miasto);
-    press(Qt::Key_U, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::activePopupWidget(), app().ustawienia_menu);
-    QCOMPARE(app().ustawienia_menu->activeAction(), app().ustawienia_menu->actions().first());
+    // Escape closes the menu and leaves its item highlighted; a second
+    // Escape leaves the bar.
+    for (QMenu* menu : {app().ustawienia_menu, app().pomoc_menu}) {
+        press(menu == app().pomoc_menu ? Qt::Key_O : Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        expect_visible_focus(bar);
+        QCOMPARE(bar->activeAction(), menu->menuAction());
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(app().combo_miasto));
+        expect_visible_focus(app().combo_miasto);
+    }
+
+    // A tap of Alt opens the bar the same way, highlight and all.
+    press(Qt::Key_Alt);
+    expect_visible_focus(bar);
+    QCOMPARE(bar->activeAction(), items.at(app().idx_pogoda));
+    QCOMPARE(bar->grab().toImage().pixelColor(item.left() + 2, item.center().y()),
+             bar->palette().color(QPalette::Highlight));
     press(Qt::Key_Escape);
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-    press(Qt::Key_O, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::activePopupWidget(), app().pomoc_menu);
-    press(Qt::Key_Escape);
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QTRY_COMPARE(focused(), static_cast<QWidget*>(app().combo_miasto));
+    expect_visible_focus(app().combo_miasto);
 
     // The letters only underline: the texts read as before.
     QStringList shown;

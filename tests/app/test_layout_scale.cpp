@@ -85,8 +85,8 @@ class LayoutScaleTest : public QObject {
     void main_window_fits();
     void about_box_fits_and_scrolls_its_text();
     void short_messages_keep_their_plain_look();
-    void change_log_fits();
-    void update_pop_up_fits();
+    void pop_ups_fit_data();
+    void pop_ups_fit();
     void logo_is_drawn_at_the_pixel_ratio();
     void number_and_unit_stay_together();
 
@@ -174,25 +174,24 @@ void LayoutScaleTest::short_messages_keep_their_plain_look() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-void LayoutScaleTest::change_log_fits() {
-    start();
-    program_.app->pokaz_log_zmian();
-    auto* window = program_.app->root->findChild<QWidget*>(QStringLiteral("change_log"));
-    QVERIFY(window != nullptr);
-    settle();
-    save_screenshot(window, QStringLiteral("change_log"));
-    const QStringList faults = screen_faults(window);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    window->close();
+void LayoutScaleTest::pop_ups_fit_data() {
+    QTest::addColumn<QString>("name");  // the pop-up's object name
+    QTest::newRow("change log") << QStringLiteral("change_log");
+    QTest::newRow("update pop-up") << QStringLiteral("update_popup");
 }
 
-void LayoutScaleTest::update_pop_up_fits() {
+void LayoutScaleTest::pop_ups_fit() {
+    QFETCH(QString, name);
     start();
-    program_.app->check_for_update();
-    auto* pop_up = program_.app->root->findChild<QWidget*>(QStringLiteral("update_popup"));
+    if (name == QLatin1String("change_log")) {
+        program_.app->pokaz_log_zmian();
+    } else {
+        program_.app->check_for_update();
+    }
+    auto* pop_up = program_.app->root->findChild<QWidget*>(name);
     QVERIFY(pop_up != nullptr);
     settle();
-    save_screenshot(pop_up, QStringLiteral("update_popup"));
+    save_screenshot(pop_up, name);
     const QStringList faults = screen_faults(pop_up);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     pop_up->close();
