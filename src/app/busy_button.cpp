@@ -22,6 +22,9 @@ BusyButton::~BusyButton() {
     const bool under_pointer = button_->rect().contains(button_->mapFromGlobal(QCursor::pos()));
     button_->setAttribute(Qt::WA_UnderMouse, under_pointer);
     button_->update();
+    // Disabled, the button passed the focus on; the keyboard comes back to
+    // where the action was started.
+    button_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 
 #include "app/close_request.h"
 #include "app/save_file_types.h"
+#include "app/screen_fit.h"
 
 namespace zorva {
 namespace {
@@ -81,7 +82,8 @@ Dialogs*& replacement_dialogs() {
 
 std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, MessageKind kind,
                                               const QString& title, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(icon_for(kind), title, text, QMessageBox::Ok, parent);
+    std::unique_ptr<QMessageBox> box =
+        std::make_unique<ScreenFitMessageBox>(icon_for(kind), title, text, QMessageBox::Ok, parent);
     // Messages carry server texts and error descriptions: never rich text.
     box->setTextFormat(Qt::PlainText);
     return box;

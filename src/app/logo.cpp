@@ -10,7 +10,7 @@
 
 namespace zorva {
 
-QPixmap load_and_resize_image(const QString& path, int width) {
+QPixmap load_and_resize_image(const QString& path, int width, qreal pixel_ratio) {
     if (!QFileInfo::exists(path)) {
         return {};
     }
@@ -27,11 +27,18 @@ QPixmap load_and_resize_image(const QString& path, int width) {
         throw std::runtime_error(
             QStringLiteral("obraz %1 jest zbyt niski, by go przeskalować").arg(path).toStdString());
     }
-    return QPixmap::fromImage(lanczos_resize(image, QSize(width, height)));
+    // Resampled once from the source to the screen's own pixels: a sharp
+    // image at any scale, never a small one stretched.
+    const QSize pixels(static_cast<int>(std::lround(width * pixel_ratio)),
+                       static_cast<int>(std::lround(height * pixel_ratio)));
+    QPixmap resized = QPixmap::fromImage(lanczos_resize(image, pixels));
+    resized.setDevicePixelRatio(pixel_ratio);
+    return resized;
 }
 
-QPixmap load_and_resize_logo(int width) {
-    return load_and_resize_image(resource_file(QStringLiteral("logo-aplikacja.png")), width);
+QPixmap load_and_resize_logo(int width, qreal pixel_ratio) {
+    return load_and_resize_image(resource_file(QStringLiteral("logo-aplikacja.png")), width,
+                                 pixel_ratio);
 }
 
 }  // namespace zorva

@@ -2,17 +2,29 @@
 
 #include <memory>
 
+#include "app/busy_cursor.h"
 #include "app/close_request.h"
 #include "app/input_guard.h"
 #include "net/network_wait.h"
 
 namespace zorva {
+namespace {
+
+// What the program is like while it waits on the network: deaf to input,
+// and showing the busy pointer.
+struct ModalWait {
+    explicit ModalWait(std::function<void()> stop) : guard(std::move(stop)) {}
+    InputGuard guard;
+    BusyCursor cursor;
+};
+
+}  // namespace
 
 void install_modal_wait() {
     WaitPolicy policy;
     policy.stop_requested = [] { return close_requested(); };
     policy.during_wait = [](std::function<void()> stop) -> std::shared_ptr<void> {
-        return std::make_shared<InputGuard>(std::move(stop));
+        return std::make_shared<ModalWait>(std::move(stop));
     };
     set_wait_policy(std::move(policy));
 }

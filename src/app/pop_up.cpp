@@ -1,12 +1,39 @@
 #include "app/pop_up.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
+#include "app/keyboard_access.h"
+#include "app/screen_fit.h"
 #include "app/window_placement.h"
 
 namespace zorva {
+namespace {
+
+// Gives the keys back to the owner when the pop-up goes, whatever the window
+// manager does: a person working by keyboard is not left without a window.
+class OwnerTakesTheKeysBack : public QObject {
+  public:
+    OwnerTakesTheKeysBack(QWidget* pop_up, QWidget* owner) : QObject(pop_up), owner_(owner) {
+        pop_up->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && owner_ != nullptr && owner_->isVisible()) {
+            owner_->activateWindow();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace
 
 QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resizable,
                      const QString& icon_path) {
@@ -14,6 +41,8 @@ QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resi
     pop_up->hide();
     pop_up->setAttribute(Qt::WA_DeleteOnClose);
     pop_up->setWindowTitle(title);
+    close_on_escape(pop_up);
+    new OwnerTakesTheKeysBack(pop_up, owner);
     if (resizable) {
         pop_up->resize(size);
     } else {
@@ -29,6 +58,7 @@ QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resi
 }
 
 void present_pop_up(QWidget* pop_up, QWidget* owner) {
+    fit_to_available_height(pop_up);
     center_window(pop_up, owner);
     pop_up->setWindowModality(Qt::ApplicationModal);
     pop_up->show();

@@ -159,7 +159,7 @@ void ZorvaApp::init_styles() {
 }
 
 void ZorvaApp::build_logo() {
-    logo_img = load_and_resize_logo(kLogoWidth);
+    logo_img = load_and_resize_logo(kLogoWidth, root->devicePixelRatio());
     if (!logo_img.isNull()) {
         label_logo = new QLabel;
         label_logo->setPixmap(logo_img);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/constants.h"
+#include "app/keyboard_access.h"
 
 // Resources compiled into a static library are registered by hand.
 static void register_ui_resources() {
@@ -64,6 +65,7 @@ void style_action_button(QPushButton* button, int vertical_padding, int width_ch
         QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText).name();
     button->setFont(FONT());
     button->setCursor(Qt::PointingHandCursor);
+    activate_on_return(button, [button] { button->click(); });
     button->setFlat(true);
     int horizontal_padding = kHorizontalPadding;
     if (width_chars > 0) {

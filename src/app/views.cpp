@@ -9,9 +9,11 @@
 #include "app/browser.h"
 #include "app/constants.h"
 #include "app/identity.h"
+#include "app/keyboard_access.h"
 #include "app/label_style.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
+#include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {
@@ -19,8 +21,9 @@ namespace {
 const QString kPogoda = QStringLiteral("Pogoda");
 const QString kRaporty = QStringLiteral("Raporty");
 
+// "&" marks the letter that Alt opens the item with; Qt draws it underlined.
 QString view_label(const QString& view, bool active) {
-    return (active ? QStringLiteral("✓ ") : QStringLiteral("  ")) + view;
+    return (active ? QStringLiteral("✓ &") : QStringLiteral("  &")) + view;
 }
 
 }  // namespace
@@ -45,22 +48,23 @@ void ZorvaApp::build_menu_bar() {
     idx_raporty = static_cast<int>(menu_bar->actions().indexOf(raporty));
     QObject::connect(raporty, &QAction::triggered, menu_bar, [this] { set_tab(kRaporty); });
 
-    ustawienia_menu = new QMenu(QStringLiteral("Ustawienia"), menu_bar);
+    ustawienia_menu = new QMenu(QStringLiteral("&Ustawienia"), menu_bar);
     ustawienia_menu->setTearOffEnabled(false);
-    ustawienia_menu->addAction(QStringLiteral("Klucz API…"), [this] { pokaz_klucz_api(); });
+    ustawienia_menu->addAction(QStringLiteral("&Klucz API…"), [this] { pokaz_klucz_api(); });
     menu_bar->addMenu(ustawienia_menu);
 
-    pomoc_menu = new QMenu(QStringLiteral("Pomoc"), menu_bar);
+    pomoc_menu = new QMenu(QStringLiteral("P&omoc"), menu_bar);
     pomoc_menu->setTearOffEnabled(false);
-    pomoc_menu->addAction(QStringLiteral("🏠  Strona domowa ZORVA sp. z o.o."),
+    pomoc_menu->addAction(QStringLiteral("🏠  &Strona domowa ZORVA sp. z o.o."),
                           [this] { otworz_strone_domowa(); });
-    pomoc_menu->addAction(QStringLiteral("🔄  Sprawdź dostępność aktualizacji"),
+    pomoc_menu->addAction(QStringLiteral("🔄  Sprawdź dostępność &aktualizacji"),
                           [this] { check_for_update(); });
-    pomoc_menu->addAction(QStringLiteral("📜  Log zmian"), [this] { pokaz_log_zmian(); });
-    pomoc_menu->addAction(QStringLiteral("ⓘ  O programie"), [this] { pokaz_o_programie(); });
+    pomoc_menu->addAction(QStringLiteral("📜  &Log zmian"), [this] { pokaz_log_zmian(); });
+    pomoc_menu->addAction(QStringLiteral("ⓘ  &O programie"), [this] { pokaz_o_programie(); });
     menu_bar->addMenu(pomoc_menu);
 
     root->setMenuBar(menu_bar);
+    open_menu_bar_with_f10(menu_bar, root);
 }
 
 void ZorvaApp::build_footer() {
@@ -84,6 +88,8 @@ void ZorvaApp::set_tab(const QString& view) {
     const QList<QAction*> items = menu_bar->actions();
     items[idx_pogoda]->setText(view_label(kPogoda, view == kPogoda));
     items[idx_raporty]->setText(view_label(kRaporty, view == kRaporty));
+    // The keyboard starts where the view starts: its locality list.
+    (view == kPogoda ? combo_miasto : combo_r_miasto)->setFocus(Qt::OtherFocusReason);
 }
 
 void ZorvaApp::show_pogoda() {

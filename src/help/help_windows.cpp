@@ -26,6 +26,8 @@ void ZorvaApp::pokaz_log_zmian() {
     text->setReadOnly(true);
     column->addWidget(text);
     present_pop_up(window, root);
+    // The scroll keys work at once, without a Tab into the text first.
+    text->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ZorvaApp::pokaz_o_programie() {

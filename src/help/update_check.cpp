@@ -8,6 +8,7 @@
 #include "app/browser.h"
 #include "app/constants.h"
 #include "app/dialogs.h"
+#include "app/keyboard_access.h"
 #include "app/label_style.h"
 #include "app/pop_up.h"
 #include "app/zorva_app.h"
@@ -100,14 +101,22 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     link->setObjectName(QStringLiteral("link"));
     link->setCursor(Qt::PointingHandCursor);
     link->setContentsMargins(0, 0, 0, 10);
+    // Tab reaches the link and Return opens it; a dotted frame in the
+    // link's own colour shows that it has the focus.
+    link->setFocusPolicy(Qt::StrongFocus);
+    link->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid transparent; }"
+                       "QLabel:focus { border: 1px dotted palette(window-text); }"));
     column->addWidget(link, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     const QString download = DOWNLOAD_URL(settings.site_url);
-    new LinkPress(link, [popup, download] {
+    const auto open_link = [popup, download] {
         open_in_browser(QUrl(download));
         popup->close();
-    });
+    };
+    new LinkPress(link, open_link);
+    activate_on_return(link, open_link);
     present_pop_up(popup, root);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "rules/plain_text.h"
+#include "rules/unit_space.h"
 
 namespace zorva {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 // address out of the message.
 constexpr int kLongestReasonShown = 60;
 
+// "20 s", never broken between the number and the unit.
 QString seconds_text(double seconds) {
-    return QString::number(seconds, 'g', 6);
+    return QString::number(seconds, 'g', 6) + UNIT_SPACE + QLatin1Char('s');
 }
 
 QString certificate_problem(QSslError::SslError error) {
@@ -42,11 +44,11 @@ QString certificate_problem(QSslError::SslError error) {
 }  // namespace
 
 QString timeout_text(double seconds) {
-    return QStringLiteral("przekroczono limit czasu (%1 s)").arg(seconds_text(seconds));
+    return QStringLiteral("przekroczono limit czasu (%1)").arg(seconds_text(seconds));
 }
 
 QString deadline_text(double seconds) {
-    return QStringLiteral("przekroczono łączny limit czasu (%1 s)").arg(seconds_text(seconds));
+    return QStringLiteral("przekroczono łączny limit czasu (%1)").arg(seconds_text(seconds));
 }
 
 QString network_error_text(QNetworkReply::NetworkError error, bool answer_started) {

@@ -29,6 +29,7 @@ constexpr double kDownloadTimeout = 30;
 const QString kIdleText = QStringLiteral("POBIERZ INFORMACJE POGODOWE");
 const QString kBusyText = QStringLiteral("POBIERAM...");
 const QString kOnlyPlace = QStringLiteral("Maków Mazowiecki");
+const QString kNoSummaries = QStringLiteral("brak zestawień");
 
 }  // namespace
 
@@ -41,6 +42,7 @@ void ZorvaApp::build_summaries_row() {
     column->addWidget(row);
 
     const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
+    combo_z_miesiacrok->set_empty_note(kNoSummaries);
     combo_z_miesiacrok->set_entries(months);
     combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());
 
@@ -60,7 +62,12 @@ void ZorvaApp::pobierz_zestawienia_temperatur() {
     }
     const QString label = combo_z_miesiacrok->text();
     if (label.isEmpty()) {
-        show_warning(root, QStringLiteral("Błąd"), QStringLiteral("Wybierz miesiąc i rok."));
+        // With nothing to choose from, asking for a choice would not help.
+        show_warning(root, QStringLiteral("Błąd"),
+                     combo_z_miesiacrok->entries().isEmpty()
+                         ? QStringLiteral("Brak opublikowanych zestawień — serwis jest "
+                                          "niedostępny lub nie ma jeszcze żadnego miesiąca.")
+                         : QStringLiteral("Wybierz miesiąc i rok."));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "selection/read_only_combo.h"
 
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -31,6 +32,9 @@ void ReadOnlyCombo::set_text(const QString& text) {
 
 QStringList ReadOnlyCombo::entries() const {
     QStringList all;
+    if (shows_note()) {
+        return all;
+    }
     for (int i = 0; i < count(); ++i) {
         all << itemText(i);
     }
@@ -41,7 +45,25 @@ void ReadOnlyCombo::set_entries(const QStringList& entries) {
     const QSignalBlocker quiet(this);
     clear();
     addItems(entries);
+    if (entries.isEmpty() && !empty_note_.isEmpty()) {
+        addItem(empty_note_);
+        if (auto* items = qobject_cast<QStandardItemModel*>(model())) {
+            items->item(0)->setEnabled(false);
+        }
+    }
     sync_index();
+}
+
+void ReadOnlyCombo::set_empty_note(const QString& note) {
+    const QStringList kept = entries();
+    empty_note_ = note;
+    set_entries(kept);
+    update();
+}
+
+bool ReadOnlyCombo::shows_note() const {
+    return !empty_note_.isEmpty() && count() == 1 && itemText(0) == empty_note_ &&
+           !(model()->flags(model()->index(0, 0)) & Qt::ItemIsEnabled);
 }
 
 void ReadOnlyCombo::pick(const QString& entry) {
@@ -64,6 +86,9 @@ void ReadOnlyCombo::paintEvent(QPaintEvent*) {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     option.currentText = text_;
+    if (text_.isEmpty() && shows_note()) {
+        option.currentText = empty_note_;
+    }
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);

@@ -25,6 +25,10 @@ class ReadOnlyCombo : public QComboBox {
     // Picks an entry as the user would, reporting it.
     void pick(const QString& entry);
 
+    // What the list says while it has no entries: one entry that cannot be
+    // picked, also shown in the field while no text is set. Not an entry.
+    void set_empty_note(const QString& note);
+
   signals:
     void picked(const QString& entry);
 
@@ -33,8 +37,10 @@ class ReadOnlyCombo : public QComboBox {
 
   private:
     void sync_index();
+    bool shows_note() const;
 
     QString text_;
+    QString empty_note_;
 };
 
 }  // namespace zorva

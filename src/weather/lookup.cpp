@@ -66,6 +66,8 @@ void ZorvaApp::pobierz_dane() {
         return;
     }
 
+    // The outcome of the previous lookup would read as this one's.
+    set_status(QString(), "black");
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
 

@@ -23,6 +23,7 @@
 #include "app/text_fit.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "net/failure_text.h"
 #include "scripted_dialogs.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -326,7 +327,7 @@ void LayoutTest::failure_texts_fit_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("tls") << QStringLiteral(
         "Błąd połączenia: błąd certyfikatu TLS: certyfikat serwera wygasł");
-    QTest::newRow("timeout") << QStringLiteral("Błąd połączenia: przekroczono limit czasu (20 s)");
+    QTest::newRow("timeout") << QStringLiteral("Błąd połączenia: ") + timeout_text(20);
     QTest::newRow("refused") << QStringLiteral("Błąd połączenia: serwer odrzucił połączenie");
     QTest::newRow("not json") << QStringLiteral(
         "Błąd połączenia: nieprawidłowa odpowiedź serwera (to nie jest JSON)");

@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,8 @@ class ModalWaitTest : public QObject {
     void init();
 
     void input_made_during_a_wait_is_discarded();
+    void busy_pointer_shows_during_a_wait_data();
+    void busy_pointer_shows_during_a_wait();
 
   private:
     testworld::TestServer server_;
@@ -63,6 +66,48 @@ void ModalWaitTest::input_made_during_a_wait_is_discarded() {
     QCOMPARE(session_->get(testworld::address(server_, "/slow")).body, QByteArray("late"));
     QTest::qWait(200);
     QCOMPARE(clicks, 1);
+}
+
+void ModalWaitTest::busy_pointer_shows_during_a_wait_data() {
+    QTest::addColumn<QString>("end");
+    QTest::newRow("answered") << QStringLiteral("answered");
+    QTest::newRow("timed out") << QStringLiteral("timed out");
+    QTest::newRow("refused") << QStringLiteral("refused");
+}
+
+void ModalWaitTest::busy_pointer_shows_during_a_wait() {
+    QFETCH(QString, end);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    server_.script("GET", "/slow", Reply::ok("late").delayed(600ms));
+    server_.script("GET", "/silent", Reply::silence());
+    const QString url =
+        end == QLatin1String("refused")
+            ? QStringLiteral("https://") + testworld::closed_host() + QStringLiteral("/slow")
+            : testworld::address(server_, end == QLatin1String("answered") ? "/slow" : "/silent");
+    QList<int> seen;  // the pointer's shape while waiting, -1 for none set
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&seen] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        seen << (cursor != nullptr ? static_cast<int>(cursor->shape()) : -1);
+    });
+    sampler.start(50);
+    RequestOptions options;
+    if (end == QLatin1String("timed out")) {
+        options.timeout = 0.4;
+    }
+    try {
+        session_->get(url, options);
+    } catch (const std::exception&) {
+        // Whichever way the wait ends, the pointer comes back.
+    }
+    sampler.stop();
+    if (end != QLatin1String("refused")) {
+        QVERIFY(!seen.isEmpty());
+    }
+    for (const int shape : seen) {
+        QCOMPARE(shape, static_cast<int>(Qt::BusyCursor));
+    }
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(ModalWaitTest)

@@ -19,10 +19,15 @@ using testworld::Reply;
 
 namespace {
 
+// An item's text as drawn: the "&" before the Alt letter is not shown.
+QString drawn_text(const QAction* action) {
+    return QString(action->text()).remove(QLatin1Char('&'));
+}
+
 QStringList menu_texts(const QMenuBar* bar) {
     QStringList texts;
     for (const QAction* action : bar->actions()) {
-        texts << action->text();
+        texts << drawn_text(action);
     }
     return texts;
 }
@@ -74,10 +79,11 @@ void ViewsTest::menu_bar_and_help_menu_at_start() {
     QVERIFY(!app->pomoc_menu->isTearOffEnabled());
     QVERIFY(!app->ustawienia_menu->isTearOffEnabled());
     QCOMPARE(app->ustawienia_menu->actions().size(), 1);
-    QCOMPARE(app->ustawienia_menu->actions().constFirst()->text(), QStringLiteral("Klucz API…"));
+    QCOMPARE(drawn_text(app->ustawienia_menu->actions().constFirst()),
+             QStringLiteral("Klucz API…"));
     QStringList entries;
     for (const QAction* action : app->pomoc_menu->actions()) {
-        entries << action->text();
+        entries << drawn_text(action);
     }
     QCOMPARE(entries,
              QStringList({"🏠  Strona domowa ZORVA sp. z o.o.", "🔄  Sprawdź dostępność aktualizacji",

@@ -1,10 +1,13 @@
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include "app/browser.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "net/failure_text.h"
 #include "scripted_dialogs.h"
 #include "test_server.h"
 
@@ -28,6 +31,7 @@ class UpdateCheckTest : public QObject {
     void outcome_data();
     void outcome();
     void popup_shows_the_version_and_its_link_opens_the_download();
+    void silent_site_shows_the_busy_pointer_until_the_answer();
 
   private:
     testworld::TestServer server_;
@@ -187,6 +191,31 @@ void UpdateCheckTest::popup_shows_the_version_and_its_link_opens_the_download() 
     QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromStdString(server_.url("/app/zorva.zip")))});
     QTRY_VERIFY(guard.isNull());
     QVERIFY(program_.dialogs->messages.isEmpty());
+}
+
+void UpdateCheckTest::silent_site_shows_the_busy_pointer_until_the_answer() {
+    // The site keeps the check waiting until its time-out; the pointer
+    // says so the whole time, and is back to normal with the message.
+    server_.script("GET", "/app/version.json", Reply::silence());
+    QList<bool> busy;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&busy] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        busy << (pointer != nullptr && pointer->shape() == Qt::BusyCursor);
+    });
+    QList<bool> busy_at_message;
+    program_.dialogs->on_show = [&busy_at_message] {
+        busy_at_message << (QGuiApplication::overrideCursor() != nullptr);
+    };
+    sampler.start(500);
+    program_.app->check_for_update();
+    sampler.stop();
+    QVERIFY(busy.size() >= 5);
+    QVERIFY(!busy.contains(false));
+    QCOMPARE(busy_at_message, QList<bool>{false});
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QVERIFY(program_.dialogs->messages.first().text.contains(timeout_text(5)));
 }
 
 QTEST_MAIN(UpdateCheckTest)

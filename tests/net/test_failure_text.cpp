@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "net/failure_text.h"
+#include "rules/unit_space.h"
 
 using namespace zorva;
 
@@ -106,9 +107,11 @@ void FailureTextTest::error_statuses() {
 }
 
 void FailureTextTest::limits() {
-    QCOMPARE(timeout_text(20), QStringLiteral("przekroczono limit czasu (20 s)"));
-    QCOMPARE(timeout_text(0.5), QStringLiteral("przekroczono limit czasu (0.5 s)"));
-    QCOMPARE(deadline_text(60), QStringLiteral("przekroczono łączny limit czasu (60 s)"));
+    // The number and its unit are held together by a space no line breaks at.
+    const QString seconds = UNIT_SPACE + QStringLiteral("s)");
+    QCOMPARE(timeout_text(20), QStringLiteral("przekroczono limit czasu (20") + seconds);
+    QCOMPARE(timeout_text(0.5), QStringLiteral("przekroczono limit czasu (0.5") + seconds);
+    QCOMPARE(deadline_text(60), QStringLiteral("przekroczono łączny limit czasu (60") + seconds);
 }
 
 QTEST_MAIN(FailureTextTest)

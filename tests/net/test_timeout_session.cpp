@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app_harness.h"
+#include "net/failure_text.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
 #include "test_server.h"
@@ -216,14 +217,12 @@ void TimeoutSessionTest::faults_are_request_failures_data() {
         QStringLiteral("nieprawidłowy adres"), 0);
     row("no trusted authority", "no ca", false, Kind::Tls, untrusted, 0);
     row("another authority", "other ca", false, Kind::Tls, untrusted, 0);
-    row("silent server", "silent", false, Kind::Timeout,
-        QStringLiteral("przekroczono limit czasu (0.5 s)"), 1);
-    row("trickle past the deadline", "trickle", false, Kind::Timeout,
-        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), 1);
-    row("trickle past the deadline, streamed", "trickle", true, Kind::Timeout,
-        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), 1);
+    row("silent server", "silent", false, Kind::Timeout, timeout_text(0.5), 1);
+    row("trickle past the deadline", "trickle", false, Kind::Timeout, deadline_text(1.5), 1);
+    row("trickle past the deadline, streamed", "trickle", true, Kind::Timeout, deadline_text(1.5),
+        1);
     row("slow redirect chain past the deadline", "slow chain", false, Kind::Timeout,
-        QStringLiteral("przekroczono łączny limit czasu (1.5 s)"), -1);
+        deadline_text(1.5), -1);
     row("redirect loop", "loop", false, Kind::Redirects, QStringLiteral("zbyt wiele przekierowań"),
         21);
     row("body over the cap", "huge", false, Kind::TooLarge,

@@ -2,6 +2,7 @@
 // how it spreads its questions over the connections.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <algorithm>
@@ -318,6 +319,19 @@ void MonthProbeTest::site_down_costs_one_failed_exchange() {
 
     QCOMPARE(program_.app->combo_z_miesiacrok->entries(), QStringList{});
     QCOMPARE(program_.app->combo_z_miesiacrok->text(), QString());
+    // The list says there is nothing, in one entry that cannot be picked.
+    ReadOnlyCombo* list = program_.app->combo_z_miesiacrok;
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->itemText(0), QStringLiteral("brak zestawień"));
+    QVERIFY(!(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEnabled));
+    // Its button says why instead of asking for a choice.
+    program_.app->set_tab(QStringLiteral("Raporty"));
+    QTest::mouseClick(program_.app->btn_zestawienia, Qt::LeftButton);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages.first().text,
+             QStringLiteral("Brak opublikowanych zestawień — serwis jest niedostępny lub nie ma "
+                            "jeszcze żadnego miesiąca."));
+    program_.dialogs->messages.clear();
     // Each pool of connections tried the site once; the newest month's
     // question and the connections opened ahead failed together, and none
     // is tried again later.

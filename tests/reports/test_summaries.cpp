@@ -110,8 +110,13 @@ void SummariesTest::download_data() {
                                    << "Szczegółowe informacje pogodowe dostępne są wyłącznie dla "
                                       "Makowa Mazowieckiego."
                                    << false;
+    // No month published: there is nothing to choose, and the box says why.
     QTest::newRow("no month") << "empty list" << name << 0 << 0 << "Błąd"
-                              << "Wybierz miesiąc i rok." << false;
+                              << "Brak opublikowanych zestawień — serwis jest niedostępny lub "
+                                 "nie ma jeszcze żadnego miesiąca."
+                              << false;
+    QTest::newRow("months, none chosen") << "none chosen" << name << 0 << 0 << "Błąd"
+                                         << "Wybierz miesiąc i rok." << false;
     QTest::newRow("cancelled") << "ok"
                                << "" << 1 << 0 << ""
                                << "" << false;
@@ -157,6 +162,8 @@ void SummariesTest::download() {
         QCOMPARE(app.combo_r_miasto->text(), QStringLiteral("Różan"));
     } else if (setup == QLatin1String("empty list")) {
         app.combo_z_miesiacrok->set_entries({});
+        app.combo_z_miesiacrok->set_text(QString());
+    } else if (setup == QLatin1String("none chosen")) {
         app.combo_z_miesiacrok->set_text(QString());
     } else if (setup == QLatin1String("404")) {
         server_.script("GET", path, Reply{404, {}, "<h1>Not Found</h1>"});

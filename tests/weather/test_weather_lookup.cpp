@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "net/failure_text.h"
 #include "net/weather_api.h"
 #include "rules/clock.h"
 #include "scripted_dialogs.h"
@@ -159,7 +161,7 @@ void WeatherLookupTest::lookup_outcome_data() {
     QTest::newRow("no server") << 0 << QByteArray() << QStringLiteral("nowhere") << failed
                                << QStringList();
     QTest::newRow("time-out") << 200 << QByteArray() << QStringLiteral("silent")
-                              << QStringLiteral("Błąd połączenia: przekroczono limit czasu (20 s)")
+                              << QStringLiteral("Błąd połączenia: ") + timeout_text(20)
                               << QStringList();
 }
 
@@ -322,8 +324,16 @@ void WeatherLookupTest::loading_state_is_shown_during_the_wait() {
     bool loading_visible = false;
     int loading_top = -1;
     int button_bottom = -1;
+    QString status_text;
+    const QCursor* pointer = nullptr;
+    Qt::CursorShape pointer_shape = Qt::ArrowCursor;
+    // A failure left from an earlier lookup.
+    program_.app->set_status(QStringLiteral("Błąd połączenia: ") + timeout_text(20), "red");
     QTimer::singleShot(150, program_.app->root, [&] {
         seen = true;
+        status_text = program_.app->label_polaczenie->text();
+        pointer = QGuiApplication::overrideCursor();
+        pointer_shape = pointer != nullptr ? pointer->shape() : Qt::ArrowCursor;
         disabled = !program_.app->btn_sprawdz->isEnabled();
         busy_text = program_.app->btn_sprawdz->text();
         loading_visible = program_.app->loading_label->isVisible();
@@ -342,8 +352,14 @@ void WeatherLookupTest::loading_state_is_shown_during_the_wait() {
     QCOMPARE(program_.app->loading_label->text(), QStringLiteral("Ładowanie danych..."));
     // Directly under the button, whose gap below is 5 px.
     QCOMPARE(loading_top, button_bottom + 5);
+    // The old failure is gone while this lookup loads, and the pointer is busy.
+    QCOMPARE(status_text, QString());
+    QVERIFY(pointer != nullptr);
+    QCOMPARE(pointer_shape, Qt::BusyCursor);
     verify_values(kTwoRecordsTexts, true);
     verify_idle_button();
+    QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Dane pobrane"));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 void WeatherLookupTest::incomplete_or_impossible_date_asks_nothing_of_the_server() {
