@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
 #include "app/browser.h"
 #include "app/constants.h"
 #include "app/identity.h"
@@ -84,6 +85,8 @@ void ZorvaApp::set_tab(const QString& view) {
     const QList<QAction*> items = menu_bar->actions();
     items[idx_pogoda]->setText(view_label(kPogoda, view == kPogoda));
     items[idx_raporty]->setText(view_label(kRaporty, view == kRaporty));
+    mark_view_item(items[idx_pogoda], view == kPogoda);
+    mark_view_item(items[idx_raporty], view == kRaporty);
 }
 
 void ZorvaApp::show_pogoda() {

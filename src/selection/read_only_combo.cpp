@@ -3,7 +3,9 @@
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
+#include "app/accessibility.h"
 #include "app/constants.h"
 
 namespace zorva {
@@ -16,11 +18,16 @@ ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(paren
     setIconSize(QSize(0, 0));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMaxVisibleItems(12);
+    // Entries drawn as menu items (Qt's way for a list under a style sheet)
+    // ignore the selection colours: the entry Return would take did not
+    // stand out. Drawn as list items, they take the look's highlight.
+    setItemDelegate(new QStyledItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         text_ = itemText(index);
         update();
         emit picked(text_);
     });
+    use_program_interface(this);
 }
 
 void ReadOnlyCombo::set_text(const QString& text) {
