@@ -31,7 +31,6 @@ QAccessible::State ListAccessible::state() const {
     state.expanded = list()->view()->isVisible();
     state.collapsed = !state.expanded;
     state.hasPopup = true;
-    state.readOnly = true;
     return state;
 }
 

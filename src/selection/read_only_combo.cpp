@@ -1,5 +1,7 @@
 #include "selection/read_only_combo.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -24,6 +26,7 @@ ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(paren
     setItemDelegate(new QStyledItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         text_ = itemText(index);
+        sync_index();
         update();
         emit picked(text_);
     });
@@ -63,7 +66,17 @@ void ReadOnlyCombo::pick(const QString& entry) {
 void ReadOnlyCombo::sync_index() {
     // The drop-down opens on the shown entry, or on none when the text is not one.
     const QSignalBlocker quiet(this);
-    setCurrentIndex(findText(text_));
+    const int index = findText(text_);
+    setCurrentIndex(index);
+    // A screen reader takes a list's value from the selected entry of the
+    // list that drops down, also while it is closed.
+    QItemSelectionModel* selection = view()->selectionModel();
+    if (index >= 0) {
+        selection->select(model()->index(index, modelColumn()),
+                          QItemSelectionModel::ClearAndSelect);
+    } else {
+        selection->clearSelection();
+    }
 }
 
 void ReadOnlyCombo::paintEvent(QPaintEvent*) {

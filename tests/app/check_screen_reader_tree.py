@@ -95,6 +95,15 @@ def main():
                 allowed = [[LABELS[node.name]] if node.name in LABELS else []]
             if labels not in allowed:
                 fault("%s labelled by %s" % (node.name, labels))
+        # The value is the entry shown: the selected one of the list that drops down.
+        for node in lists:
+            if node.name != "Miejscowość":
+                continue
+            entries = node.getChildAtIndex(0)
+            picked = [entries.getChildAtIndex(i).name for i in range(entries.childCount)
+                      if entries.getChildAtIndex(i).getState().contains(pyatspi.STATE_SELECTED)]
+            if picked != ["Maków Mazowiecki"]:
+                fault("the locality list shows %s" % picked)
         summary = [n for n in lists if n.name == "Miesiąc"
                    and related(n, pyatspi.RELATION_LABELLED_BY) == ["Miesiąc:"]]
         if len(summary) != 1:

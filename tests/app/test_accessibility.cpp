@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,11 +29,15 @@ using testworld::Reply;
 
 namespace {
 
-void save_screenshot(QWidget* window, const QString& name) {
+QString screenshot_folder() {
     const QString folder =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
     QDir().mkpath(folder);
-    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    return folder;
+}
+
+void save_screenshot(QWidget* window, const QString& name) {
+    window->grab().save(QDir(screenshot_folder()).filePath(name + QStringLiteral(".png")));
 }
 
 QAccessibleInterface* interface_of(QObject* object) {
@@ -90,6 +95,16 @@ QStringList names_of_related(QAccessibleInterface* node, QAccessible::Relation r
     QStringList names;
     for (const auto& [other, kind] : node->relations(relation)) {
         names << other->text(QAccessible::Name);
+    }
+    return names;
+}
+
+QStringList selected_names(QAccessibleInterface* entries) {
+    QStringList names;
+    for (int i = 0; i < entries->childCount(); ++i) {
+        if (entries->child(i)->state().selected) {
+            names << entries->child(i)->text(QAccessible::Name);
+        }
     }
     return names;
 }
@@ -241,6 +256,9 @@ void AccessibilityTest::lists_are_named_by_what_they_hold() {
     QAccessibleInterface* entries = node->child(0);
     QCOMPARE(entries->object(), list->view());
     QCOMPARE(node->indexOfChild(entries), 0);
+    // The selected entry is the value, also while the list is closed.
+    QCOMPARE(selected_names(entries),
+             list->entries().contains(list->text()) ? QStringList{list->text()} : QStringList());
 
     // Another value leaves the name what it is.
     const QStringList entries_now = list->entries();
@@ -248,6 +266,9 @@ void AccessibilityTest::lists_are_named_by_what_they_hold() {
     list->set_text(other == list->text() ? entries_now.last() : other);
     QCOMPARE(node->text(QAccessible::Value), list->text());
     QCOMPARE(node->text(QAccessible::Name), name);
+    if (!entries_now.isEmpty()) {
+        QCOMPARE(selected_names(entries), QStringList{list->text()});
+    }
 
     // Its action opens the list (an empty one has nothing to drop down).
     if (list->count() == 0) {
@@ -410,7 +431,14 @@ void AccessibilityTest::open_list_shows_the_picked_entry() {
     QWidget* pop_up = list->view()->window();
     const QImage image = pop_up->grab().toImage();
     save_screenshot(pop_up, QStringLiteral("open_list_highlight"));
-    save_screenshot(app.root, QStringLiteral("open_list_window"));
+    // The window as the user sees it, the open list over it.
+    QPixmap window = app.root->grab();
+    {
+        QPainter painter(&window);
+        painter.drawPixmap(app.root->mapFromGlobal(pop_up->mapToGlobal(QPoint(0, 0))),
+                           pop_up->grab());
+    }
+    window.save(QDir(screenshot_folder()).filePath(QStringLiteral("open_list_window.png")));
 
     const QRect row = list->view()->visualRect(hovered).translated(
         list->view()->viewport()->mapTo(pop_up, QPoint(0, 0)));
