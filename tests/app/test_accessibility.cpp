@@ -21,24 +21,17 @@
 #include "app/readable_colours.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "archive/stand_in_texts.h"
+#include "screenshots.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace zorva;
 using testworld::Reply;
+using testworld::save_screenshot;
+using testworld::screenshot_folder;
 
 namespace {
-
-QString screenshot_folder() {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void save_screenshot(QWidget* window, const QString& name) {
-    window->grab().save(QDir(screenshot_folder()).filePath(name + QStringLiteral(".png")));
-}
 
 QAccessibleInterface* interface_of(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -151,6 +144,7 @@ class AccessibilityTest : public QObject {
     void status_is_read_as_written();
     void pop_ups_name_their_controls();
     void open_list_shows_the_picked_entry();
+    void archive_notice_is_readable();
     void busy_button_label_is_readable();
 
   private:
@@ -464,6 +458,20 @@ void AccessibilityTest::open_list_shows_the_picked_entry() {
     QCOMPARE(light, QColor(SELECTION_TEXT));
     QCOMPARE(darkest(image, scaled(other)), QColor(LIST_TEXT));
     list->hidePopup();
+}
+
+void AccessibilityTest::archive_notice_is_readable() {
+    ZorvaApp& app = *program_.app;
+    const ArchiveStandIn stand_in{ServiceUnavailable{UnavailableCause::NoConnection, 0},
+                                  QDateTime(QDate(2026, 12, 15), QTime(8, 30))};
+    app.set_status(archived_day_status(stand_in), ARCHIVE_NOTICE_COLOUR);
+    QCOMPARE(interface_of(app.label_polaczenie)->text(QAccessible::Name),
+             QStringLiteral("Brak połączenia — dane z archiwum (pobrane 15-12-2026)"));
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(app.label_polaczenie->width() >= app.label_polaczenie->sizeHint().width());
+    const QImage image = app.label_polaczenie->grab().toImage();
+    save_screenshot(app.root, QStringLiteral("archive_notice"));
+    QCOMPARE(darkest(image, image.rect()), QColor(ARCHIVE_NOTICE_COLOUR));
 }
 
 void AccessibilityTest::busy_button_label_is_readable() {

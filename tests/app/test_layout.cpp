@@ -23,6 +23,7 @@
 #include "app/text_fit.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -30,21 +31,11 @@
 
 using namespace zorva;
 using testworld::Reply;
+using testworld::save_screenshot;
 
 Q_DECLARE_METATYPE(zorva::KeySource)
 
 namespace {
-
-QString screenshot_folder() {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void save_screenshot(QWidget* window, const QString& name) {
-    window->grab().save(QDir(screenshot_folder()).filePath(name + QStringLiteral(".png")));
-}
 
 QString name_of(const QWidget* widget, const QString& text) {
     return QStringLiteral("%1 \"%2\"")
