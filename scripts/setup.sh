@@ -16,11 +16,12 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola openssl
 )
 # What the tests and the package checks need besides: PDF readers, a display, a second web
-# server speaking HTTP/2, a keyring of their own on a private session bus, and the Debian
-# packaging tools.
+# server speaking HTTP/2, a keyring of their own on a private session bus, the accessibility
+# bus with a client that reads it as a screen reader does, and the Debian packaging tools.
 TEST_PACKAGES=(
     poppler-utils qpdf xauth xvfb nginx
     gnome-keyring dbus-user-session libsecret-tools
+    at-spi2-core python3-pyatspi
     dpkg-dev file lintian desktop-file-utils appstream strace
 )
 if [[ "${1:-}" == "--tests" ]]; then

@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <csignal>
 
+#include "app/accessibility.h"
 #include "app/constants.h"
 #include "app/ui_fonts.h"
 
@@ -48,6 +49,7 @@ std::unique_ptr<QApplication> ensure_application() {
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     load_polish_translations(*QCoreApplication::instance());
     install_font_substitutes();
+    install_accessible_interfaces();
     return created;
 }
 

@@ -166,6 +166,7 @@ void ZorvaApp::build_logo() {
     } else {
         label_logo = make_label(QStringLiteral("Logo"), FONT_BOLD());
     }
+    label_logo->setAccessibleName(QStringLiteral("Logo ZORVA"));
     stack(view_column, label_logo, Placement{10, 5});
 }
 

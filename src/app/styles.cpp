@@ -9,6 +9,7 @@
 
 #include "app/constants.h"
 #include "app/keyboard_access.h"
+#include "app/readable_colours.h"
 
 // Resources compiled into a static library are registered by hand.
 static void register_ui_resources() {
@@ -21,7 +22,8 @@ namespace {
 constexpr int kHorizontalPadding = 20;
 constexpr int kBorder = 1;
 
-const char* const kDropDownLook = R"(
+QString drop_down_look() {
+    return QStringLiteral(R"(
 QComboBox {
     background: #fff;
     color: #000;
@@ -33,8 +35,8 @@ QComboBox:focus {
     border-color: palette(highlight);
 }
 QComboBox:disabled {
-    background: #e6e6e6;
-    color: #8c8c8c;
+    background: %1;
+    color: %2;
 }
 QComboBox::drop-down {
     subcontrol-origin: padding;
@@ -48,7 +50,38 @@ QComboBox::down-arrow {
     width: 12px;
     height: 12px;
 }
-)";
+QComboBox QAbstractItemView {
+    background: %3;
+    color: %4;
+    outline: 0;
+}
+QComboBox QAbstractItemView::item {
+    min-height: 22px;
+    padding-left: 3px;
+    border: none;
+}
+QComboBox QAbstractItemView::item:selected {
+    background: %5;
+    color: %6;
+}
+)")
+        .arg(DISABLED_LIST_BACKGROUND, DISABLED_TEXT, LIST_BACKGROUND, LIST_TEXT,
+             SELECTION_BACKGROUND, SELECTION_TEXT);
+}
+
+// The theme's own highlight (white on #308cc6, 3.69:1) and disabled text
+// (about 2:1) are too faint to read; every window of the program takes
+// these instead.
+void use_readable_state_colours() {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, QColor(SELECTION_BACKGROUND));
+    palette.setColor(QPalette::HighlightedText, QColor(SELECTION_TEXT));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, QColor(DISABLED_TEXT));
+    }
+    QApplication::setPalette(palette);
+}
 
 }  // namespace
 
@@ -57,12 +90,11 @@ void apply_theme(QWidget* main_window) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }
-    main_window->setStyleSheet(QString::fromLatin1(kDropDownLook));
+    use_readable_state_colours();
+    main_window->setStyleSheet(drop_down_look());
 }
 
 void style_action_button(QPushButton* button, int vertical_padding, int width_chars) {
-    const QString disabled_text =
-        QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText).name();
     button->setFont(FONT());
     button->setCursor(Qt::PointingHandCursor);
     activate_on_return(button, [button] { button->click(); });
@@ -88,7 +120,7 @@ void style_action_button(QPushButton* button, int vertical_padding, int width_ch
                               .arg(kBorder)
                               .arg(vertical_padding)
                               .arg(horizontal_padding)
-                              .arg(disabled_text));
+                              .arg(DISABLED_TEXT));
 }
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
 #include "app/browser.h"
 #include "app/constants.h"
 #include "app/identity.h"
@@ -90,6 +91,8 @@ void ZorvaApp::set_tab(const QString& view) {
     items[idx_raporty]->setText(view_label(kRaporty, view == kRaporty));
     // The keyboard starts where the view starts: its locality list.
     (view == kPogoda ? combo_miasto : combo_r_miasto)->setFocus(Qt::OtherFocusReason);
+    mark_view_item(items[idx_pogoda], view == kPogoda);
+    mark_view_item(items[idx_raporty], view == kRaporty);
 }
 
 void ZorvaApp::show_pogoda() {

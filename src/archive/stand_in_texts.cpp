@@ -25,15 +25,17 @@ QString unavailable_cause_text(const ServiceUnavailable& reason) {
 }
 
 QString archived_day_status(const ArchiveStandIn& stand_in) {
-    return unavailable_cause_text(stand_in.reason) + QStringLiteral(" — dane z archiwum z ") +
-           fetch_day(stand_in);
+    // "pobrane": the day the archive took the data, which a bare date after
+    // "z" would pass off as the day of the weather.
+    return unavailable_cause_text(stand_in.reason) +
+           QStringLiteral(" — dane z archiwum (pobrane %1)").arg(fetch_day(stand_in));
 }
 
 QString archived_report_question(const ArchiveStandIn& stand_in) {
     const QString cause = stand_in.reason.cause == UnavailableCause::NoConnection
                               ? QStringLiteral("Brak połączenia z serwisem pogodowym")
                               : unavailable_cause_text(stand_in.reason);
-    return cause + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z %1)?")
+    return cause + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane pobrane %1)?")
                        .arg(fetch_day(stand_in));
 }
 

@@ -24,6 +24,7 @@ void ZorvaApp::pokaz_log_zmian() {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setPlainText(change_log_text());
     text->setReadOnly(true);
+    text->setAccessibleName(QStringLiteral("Log zmian"));
     column->addWidget(text);
     present_pop_up(window, root);
     // The scroll keys work at once, without a Tab into the text first.

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
 #include "app/constants.h"
 #include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "rules/date_text.h"
 #include "rules/months.h"
+#include "rules/spoken_name.h"
 #include "selection/date_rules.h"
 #include "selection/read_only_combo.h"
 
@@ -34,6 +36,17 @@ QBoxLayout* column_of(QWidget* parent) {
 
 }  // namespace
 
+void name_date_lists(const DateRow& row, const QString& owner) {
+    // The row's own label stands beside the day list only; each list says
+    // which part of the date it holds, and of which date when a view has two.
+    const auto named = [&owner](const QString& part, const QString& alone) {
+        return owner.isEmpty() ? alone : owner + QStringLiteral(": ") + part;
+    };
+    row.day->setAccessibleName(named(QStringLiteral("dzień"), QStringLiteral("Dzień")));
+    row.month->setAccessibleName(named(QStringLiteral("miesiąc"), QStringLiteral("Miesiąc")));
+    row.year->setAccessibleName(named(QStringLiteral("rok"), QStringLiteral("Rok")));
+}
+
 DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins outer, int label_gap,
                        const QStringList& years) {
     DateRow row;
@@ -42,7 +55,9 @@ DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins oute
     line->setContentsMargins(outer);
     line->setSpacing(0);
 
-    line->addWidget(make_label(QStringLiteral("📅"), FONT()));
+    QLabel* picture = make_label(QStringLiteral("📅"), FONT());
+    mark_decorative(picture);
+    line->addWidget(picture);
     line->addSpacing(kIconGap);
     QLabel* label = make_label(label_text, FONT());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -54,6 +69,8 @@ DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins oute
     row.month->set_entries(month_names());
     row.year = new ReadOnlyCombo(kYearWidth);
     row.year->set_entries(years);
+    name_date_lists(row, QString());
+    label->setBuddy(row.day);
     for (ReadOnlyCombo* list : {row.day, row.month, row.year}) {
         line->addSpacing(kListGap);
         line->addWidget(list);
@@ -78,6 +95,7 @@ std::tuple<QWidget*, ReadOnlyCombo*, ReadOnlyCombo*, ReadOnlyCombo*> ZorvaApp::_
     const DateRow row =
         build_date_row(parent, label_text, QMargins(padx_left, pady.first, padx_left, pady.second),
                        label_padx, year_entries(TERAZ.date().year()));
+    name_date_lists(row, name_from_label(label_text));
     const auto _update_days = [row] { update_days_for(row.day, row.month, row.year); };
     QObject::connect(row.month, &ReadOnlyCombo::picked, row.month, _update_days);
     QObject::connect(row.year, &ReadOnlyCombo::picked, row.year, _update_days);

@@ -25,6 +25,10 @@ struct DateRow {
 DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins outer, int label_gap,
                        const QStringList& years);
 
+// Names the row's lists for a screen reader: "Dzień", "Miesiąc", "Rok", or
+// with `owner` ("Od") "Od: dzień", "Od: miesiąc", "Od: rok".
+void name_date_lists(const DateRow& row, const QString& owner);
+
 // Shows `default_date` in the row, or day "01" of `today`'s month and year
 // when there is none, with the day list built for that month.
 void preset_date_row(const DateRow& row, const std::optional<QDate>& default_date, QDate today);

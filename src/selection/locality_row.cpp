@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "app/accessibility.h"
 #include "app/constants.h"
 #include "app/label_style.h"
+#include "rules/spoken_name.h"
 #include "selection/localities.h"
 #include "selection/read_only_combo.h"
 
@@ -20,13 +22,17 @@ QWidget* make_list_row(const QString& icon, const QString& label_text, int width
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    line->addWidget(make_label(icon, FONT()));
+    QLabel* picture = make_label(icon, FONT());
+    mark_decorative(picture);
+    line->addWidget(picture);
     line->addSpacing(kIconGap);
     QLabel* label = make_label(label_text, FONT());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(label);
     line->addSpacing(kLabelGap);
     combo = new ReadOnlyCombo(width_chars);
+    combo->setAccessibleName(name_from_label(label_text));
+    label->setBuddy(combo);
     line->addWidget(combo);
     line->addStretch(1);
     return row;

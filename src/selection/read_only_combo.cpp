@@ -1,10 +1,14 @@
 #include "selection/read_only_combo.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
+#include "app/accessibility.h"
 #include "app/constants.h"
 
 namespace zorva {
@@ -17,11 +21,17 @@ ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(paren
     setIconSize(QSize(0, 0));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMaxVisibleItems(12);
+    // Entries drawn as menu items (Qt's way for a list under a style sheet)
+    // ignore the selection colours: the entry Return would take did not
+    // stand out. Drawn as list items, they take the look's highlight.
+    setItemDelegate(new QStyledItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         text_ = itemText(index);
+        sync_index();
         update();
         emit picked(text_);
     });
+    use_program_interface(this);
 }
 
 void ReadOnlyCombo::set_text(const QString& text) {
@@ -78,7 +88,17 @@ void ReadOnlyCombo::pick(const QString& entry) {
 void ReadOnlyCombo::sync_index() {
     // The drop-down opens on the shown entry, or on none when the text is not one.
     const QSignalBlocker quiet(this);
-    setCurrentIndex(findText(text_));
+    const int index = findText(text_);
+    setCurrentIndex(index);
+    // A screen reader takes a list's value from the selected entry of the
+    // list that drops down, also while it is closed.
+    QItemSelectionModel* selection = view()->selectionModel();
+    if (index >= 0) {
+        selection->select(model()->index(index, modelColumn()),
+                          QItemSelectionModel::ClearAndSelect);
+    } else {
+        selection->clearSelection();
+    }
 }
 
 void ReadOnlyCombo::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include "app/busy_button.h"
 #include "app/dialogs.h"
 #include "app/label_style.h"
+#include "app/readable_colours.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
 #include "archive/stand_in_texts.h"
@@ -75,7 +76,8 @@ void ZorvaApp::pobierz_dane() {
         const DayOutcome outcome = source.fetch_day(locality->lat, locality->lon, date);
         if (outcome.archived) {
             show_record_values(*outcome.record);
-            show_weather_outcome(archived_day_status(*outcome.archived), "orange", true);
+            show_weather_outcome(archived_day_status(*outcome.archived), ARCHIVE_NOTICE_COLOUR,
+                                 true);
         } else if (outcome.status != 200) {
             show_weather_outcome(api_status_text(outcome.status), "red", false);
         } else if (outcome.record) {

@@ -18,13 +18,13 @@ namespace {
 constexpr int kIconGap = 5;
 constexpr int kSideMargin = 20;
 constexpr int kTooltipOffset = 10;
+const QString kTooltipText = QStringLiteral("Sprawdź swoje połączenie internetowe");
 
 QWidget* make_tooltip_window(QWidget* owner) {
     auto* window = new QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* hint = make_label(QStringLiteral("Sprawdź swoje połączenie internetowe"),
-                              make_font(QStringLiteral("Segoe UI"), 10));
+    QLabel* hint = make_label(kTooltipText, make_font(QStringLiteral("Segoe UI"), 10));
     hint->setStyleSheet(QStringLiteral(
         "QLabel { background: #ffffe0; color: #000; border: 1px solid #000; padding: 2px 5px; }"));
     layout->addWidget(hint);
@@ -49,6 +49,10 @@ void ZorvaApp::build_status_row() {
         {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Symbola")});
     pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
     pomoc_ikona->setCursor(Qt::WhatsThisCursor);
+    // The mark stands for help on the failure beside it: a reader hears that,
+    // not the name of the picture.
+    pomoc_ikona->setAccessibleName(QStringLiteral("Pomoc"));
+    pomoc_ikona->setAccessibleDescription(kTooltipText);
 
     // A long failure wraps within the margins of the form above, with room
     // kept for the icon beside it.

@@ -24,6 +24,7 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "net/failure_text.h"
+#include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -31,21 +32,11 @@
 
 using namespace zorva;
 using testworld::Reply;
+using testworld::save_screenshot;
 
 Q_DECLARE_METATYPE(zorva::KeySource)
 
 namespace {
-
-QString screenshot_folder() {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void save_screenshot(QWidget* window, const QString& name) {
-    window->grab().save(QDir(screenshot_folder()).filePath(name + QStringLiteral(".png")));
-}
 
 QString name_of(const QWidget* widget, const QString& text) {
     return QStringLiteral("%1 \"%2\"")

@@ -96,8 +96,8 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     app->combo_dzien->pick("05");
     QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
     QCOMPARE(app->label_polaczenie->text(),
-             QStringLiteral("Brak połączenia — dane z archiwum z 10-02-2025"));
-    QCOMPARE(text_colour(app->label_polaczenie), QColor("orange"));
+             QStringLiteral("Brak połączenia — dane z archiwum (pobrane 10-02-2025)"));
+    QCOMPARE(text_colour(app->label_polaczenie), QColor("#8a5a00"));
     QCOMPARE(app->labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
     QCOMPARE(text_colour(app->labels_temp.at("tmin")), QColor("blue"));
 
@@ -111,7 +111,7 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     QCOMPARE(program_.dialogs->messages[0].kind, MessageKind::Question);
     QCOMPARE(program_.dialogs->messages[0].text,
              QStringLiteral("Brak połączenia z serwisem pogodowym. Utworzyć raport z archiwum "
-                            "lokalnego (dane z 10-02-2025)?"));
+                            "lokalnego (dane pobrane 10-02-2025)?"));
     QCOMPARE(program_.dialogs->messages[1].text, "Zapisano raport PDF:\n" + offline);
 
     // The same report, but for the moment it was made.

@@ -91,10 +91,10 @@ void ServiceUnavailableTest::stand_in_texts_name_the_cause() {
     QVERIFY(reason);
     const ArchiveStandIn stand_in{*reason, QDateTime(QDate(2026, 3, 7), QTime(23, 59))};
     QCOMPARE(archived_day_status(stand_in),
-             cause + QStringLiteral(" — dane z archiwum z 07-03-2026"));
-    QCOMPARE(
-        archived_report_question(stand_in),
-        question + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z 07-03-2026)?"));
+             cause + QStringLiteral(" — dane z archiwum (pobrane 07-03-2026)"));
+    QCOMPARE(archived_report_question(stand_in),
+             question + QStringLiteral(
+                            ". Utworzyć raport z archiwum lokalnego (dane pobrane 07-03-2026)?"));
 }
 
 QTEST_MAIN(ServiceUnavailableTest)

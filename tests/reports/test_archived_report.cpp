@@ -144,7 +144,8 @@ void ArchivedReportTest::archived_report_stands_in_for_the_service() {
                                        : QStringLiteral("Brak połączenia z serwisem pogodowym");
     QCOMPARE(
         question.text,
-        cause + QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane z %1)?").arg(asked));
+        cause +
+            QStringLiteral(". Utworzyć raport z archiwum lokalnego (dane pobrane %1)?").arg(asked));
     QCOMPARE(question.parent.data(), app.root);
     if (!yes) {
         QCOMPARE(boxes.messages.size(), 1);

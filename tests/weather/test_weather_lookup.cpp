@@ -221,7 +221,7 @@ void WeatherLookupTest::archived_day_stands_in_for_the_service_data() {
     QTest::addColumn<QString>("text");  // status text, or its start for failures
 
     const QByteArray records = QByteArray::fromStdString(kTwoRecords);
-    const QString archived = QStringLiteral(" — dane z archiwum z 17-06-2025");
+    const QString archived = QStringLiteral(" — dane z archiwum (pobrane 17-06-2025)");
     const QString no_connection = QStringLiteral("Brak połączenia") + archived;
     const QString failed = QStringLiteral("Błąd połączenia: ");
     QTest::newRow("kept, no server") << 200 << records << "no server" << no_connection;
@@ -282,8 +282,8 @@ void WeatherLookupTest::archived_day_stands_in_for_the_service() {
 
     const QString shown = app.label_polaczenie->text();
     QVERIFY2(shown.startsWith(text), qPrintable(shown));
-    const bool from_archive = text.contains(QStringLiteral(" — dane z archiwum z "));
-    QCOMPARE(text_colour(app.label_polaczenie), QColor(from_archive ? "orange" : "red"));
+    const bool from_archive = text.contains(QStringLiteral(" — dane z archiwum (pobrane "));
+    QCOMPARE(text_colour(app.label_polaczenie), QColor(from_archive ? "#8a5a00" : "red"));
     verify_values(from_archive ? kTwoRecordsTexts : placeholders(), from_archive);
     verify_idle_button();
     QVERIFY(program_.dialogs->messages.isEmpty());
@@ -310,8 +310,8 @@ void WeatherLookupTest::archived_values_survive_a_restart() {
 
     verify_values(texts, true);
     QCOMPARE(program_.app->label_polaczenie->text(),
-             QStringLiteral("Brak połączenia — dane z archiwum z 17-06-2025"));
-    QCOMPARE(text_colour(program_.app->label_polaczenie), QColor("orange"));
+             QStringLiteral("Brak połączenia — dane z archiwum (pobrane 17-06-2025)"));
+    QCOMPARE(text_colour(program_.app->label_polaczenie), QColor("#8a5a00"));
     verify_idle_button();
 }
 
