@@ -1,5 +1,6 @@
 // Times the start-up month probe and the whole start, from ZorvaApp
-// construction (and from process start) to the main window shown, with 36 and
+// construction (and from process start) to the main window shown, and from
+// process start to the first request's arrival at the site, with 36 and
 // 70 monthly summaries published, at 0 ms and 50 ms round trip, over HTTP/1.1
 // (the test server) and HTTP/2 (nginx, when installed). Each is printed beside
 // the same HEADs sent one after another on one connection, measured in the
@@ -264,11 +265,14 @@ double raw_probe_ms(const QString& site_url, int window, bool pipelining, bool h
 }
 
 struct StartTimes {
-    double constructed_ms = -1;  // ZorvaApp construction to window shown
-    double process_ms = -1;      // process start to window shown
+    double constructed_ms = -1;    // ZorvaApp construction to window shown
+    double process_ms = -1;        // process start to window shown
+    double first_request_ms = -1;  // process start to the first request at `server`
 };
 
-StartTimes start_ms(const QString& api_host, const QString& site_url, bool with_ca) {
+// `server`, when given, is where the site's and the API's requests arrive.
+StartTimes start_ms(const QString& api_host, const QString& site_url, bool with_ca,
+                    testworld::TestServer* server = nullptr) {
     QTemporaryDir config;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -283,8 +287,12 @@ StartTimes start_ms(const QString& api_host, const QString& site_url, bool with_
     }
     QProcess child;
     child.setProcessEnvironment(env);
+    if (server != nullptr) {
+        server->clear_requests();
+    }
     QElapsedTimer clock;
     clock.start();
+    const auto launched = std::chrono::steady_clock::now();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start")});
     StartTimes times;
     if (child.waitForReadyRead(60000)) {
@@ -292,18 +300,29 @@ StartTimes start_ms(const QString& api_host, const QString& site_url, bool with_
         times.constructed_ms = child.readLine().trimmed().toDouble();
     }
     child.waitForFinished(10000);
+    if (server != nullptr && server->request_count() > 0) {
+        auto first = server->requests().front().arrived;
+        for (const auto& request : server->requests()) {
+            first = std::min(first, request.arrived);
+        }
+        times.first_request_ms =
+            std::chrono::duration<double, std::milli>(first - launched).count();
+    }
     return times;
 }
 
-StartTimes median_start(const QString& api_host, const QString& site_url, bool with_ca) {
+StartTimes median_start(const QString& api_host, const QString& site_url, bool with_ca,
+                        testworld::TestServer* server = nullptr) {
     std::vector<double> constructed;
     std::vector<double> process;
+    std::vector<double> first_request;
     for (int i = 0; i < kRepeats; ++i) {
-        const StartTimes times = start_ms(api_host, site_url, with_ca);
+        const StartTimes times = start_ms(api_host, site_url, with_ca, server);
         constructed.push_back(times.constructed_ms);
         process.push_back(times.process_ms);
+        first_request.push_back(times.first_request_ms);
     }
-    return {median(constructed), median(process)};
+    return {median(constructed), median(process), median(first_request)};
 }
 
 template <typename Measure>
@@ -323,12 +342,13 @@ void measure_site(const Site& site, std::chrono::milliseconds one_way) {
 
     const double sequential = median_of([&] { return sequential_probe_ms(site_url); });
     const double probe = median_of([&] { return program_probe_ms(site_url, expected); });
-    const StartTimes start = median_start(route.host, site_url, true);
+    const StartTimes start = median_start(route.host, site_url, true, site.plain.get());
     // The round trips the start took beyond half a second.
     const double trips = rtt > 0 ? (start.constructed_ms - 500.0) / rtt : 0.0;
-    std::printf("%-8s %3d %4.0f ms | %8.0f %8.0f %6.2f | %8.0f %8.0f %8.0f %6.2f\n",
+    std::printf("%-8s %3d %4.0f ms | %8.0f %8.0f %6.2f | %8.0f %8.0f %9.0f %8.0f %6.2f\n",
                 site.protocol.c_str(), site.published, rtt, sequential, probe, probe / sequential,
-                start.constructed_ms, start.process_ms, trips, start.constructed_ms / sequential);
+                start.constructed_ms, start.process_ms, start.first_request_ms, trips,
+                start.constructed_ms / sequential);
     std::fflush(stdout);
 }
 
@@ -368,7 +388,7 @@ int main(int argc, char** argv) {
 
     std::printf(
         "protocol  months rtt | sequential  probe  ratio | "
-        "start    process   rtts>0.5s  start/sequential\n");
+        "start    process  1st request  rtts>0.5s  start/sequential\n");
     std::vector<std::unique_ptr<Site>> sites;
     for (int published : {36, 70}) {
         if (quick && published != 70) {
@@ -391,6 +411,7 @@ int main(int argc, char** argv) {
     if (!testworld::NginxSite::available()) {
         std::printf("(HTTP/2 rows need nginx)\n");
     }
+    std::printf("(1st request: at the HTTP/1.1 test server only; -1 on HTTP/2 rows)\n");
 
     std::printf("\nStart with nothing answering (ms, median of %d, taken in turn)\n", kCaRepeats);
     const QString closed = testworld::closed_host();

@@ -66,7 +66,9 @@ ApiKeyDialog::ApiKeyDialog(QWidget* owner, Save save) : QDialog(owner), save_(st
     label_uwaga->setStyleSheet(QStringLiteral("color: #8a4b00;"));
     label_uwaga->hide();
 
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog, so that "Zapisz" is the dialog's own default
+    // button: Return saves again after the focus has passed other buttons.
+    auto* buttons = new QDialogButtonBox(this);
     btn_zapisz = buttons->addButton(QStringLiteral("Zapisz"), QDialogButtonBox::AcceptRole);
     btn_anuluj = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     btn_zapisz->setDefault(true);

@@ -103,6 +103,11 @@ ZorvaApp::ZorvaApp()
     http = make_session(settings, {});
     http_meteostat = make_session(settings, api_headers(settings));
     http_meteostat->keep_default_headers_to(api_origin(settings.api_host));
+    // The network's answers are what the start waits for longest: both probes
+    // go out now and run under the splash; steps 7 and 11 collect them.
+    start_connection_check();
+    month_probe_ = std::make_unique<MonthProbe>(*http, settings.site_url, TERAZ.date());
+    qCInfo(zorva_startup) << "probes sent";
 
     std::tie(splash, splash_pb) = show_splash();
 
@@ -172,16 +177,13 @@ void ZorvaApp::build_logo() {
 
 void ZorvaApp::init_app() {
     // The steps in the order the window is stacked from the top.
-    init_styles();           // 1
-    build_logo();            // 2
-    build_weather_form();    // 3
-    build_status_row();      // 4
-    build_weather_values();  // 5
-    build_reports_frame();   // 6
-    build_report_rows();     // 6
-    // The weather API and the site do not depend on each other: the
-    // connection check runs while step 7 waits for the month probe.
-    start_connection_check();
+    init_styles();                      // 1
+    build_logo();                       // 2
+    build_weather_form();               // 3
+    build_status_row();                 // 4
+    build_weather_values();             // 5
+    build_reports_frame();              // 6
+    build_report_rows();                // 6
     build_summaries_row();              // 7
     build_menu_bar();                   // 8
     build_footer();                     // 9
@@ -190,12 +192,14 @@ void ZorvaApp::init_app() {
 }
 
 void ZorvaApp::start_app() {
+    qCInfo(zorva_startup) << "build started";
     std::exception_ptr failure;
     try {
         init_app();
     } catch (...) {
         failure = std::current_exception();
         connection_check_.reset();
+        month_probe_.reset();
     }
     finish_splash_and_show_main();
     // A person who has never given a key is asked for one, once per run;

@@ -32,6 +32,7 @@ namespace zorva {
 
 class ApiKeyDialog;
 class BusyBar;
+class MonthProbe;
 class PDFReport;
 class ReadOnlyCombo;
 
@@ -182,16 +183,18 @@ class ZorvaApp {
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_record_values(const nlohmann::json& record);
     void show_tooltip_at(QPoint pointer);
-    // Sends the connection probe after build step 6, so that it runs while
-    // step 7 waits for the month probe; step 11 (sprawdz_polaczenie) shows
-    // its outcome.
+    // Sends the connection probe as soon as the sessions exist, so that it
+    // runs under the splash and while step 7 waits for the month probe;
+    // step 11 (sprawdz_polaczenie) shows its outcome.
     void start_connection_check();
 
     std::unique_ptr<QMainWindow> main_window_;
     QTimer start_timer_;
-    // Sent by start_connection_check() and collected at step 11. Declared
-    // after the sessions, so that it ends before them.
+    // Sent by start_connection_check() and collected at step 11, and the
+    // month probe, sent with it and collected at step 7. Declared after the
+    // sessions, so that they end before them.
     std::unique_ptr<PendingRequest> connection_check_;
+    std::unique_ptr<MonthProbe> month_probe_;
 };
 
 }  // namespace zorva

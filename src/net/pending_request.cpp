@@ -239,17 +239,29 @@ void PendingRequest::finish_with(std::exception_ptr failure) {
     emit finished();
 }
 
-// The reply may be the sender of the signal being handled, so it goes later.
+// A reply still under way is deleted at once: its destructor stops the
+// exchange, and the reports the client has queued for it go with it. Aborted
+// instead, it would still take a queued error that crossed the abort, a
+// second error, which the client prints on standard error. Only a reply whose
+// own signal is being handled must wait to be deleted; it is aborted unless
+// it carries an error already, for the same reason.
 void PendingRequest::release_reply() {
     if (reply_ == nullptr) {
         return;
     }
-    reply_->disconnect(this);
-    if (!reply_->isFinished()) {
-        reply_->abort();
-    }
-    reply_->deleteLater();
+    QNetworkReply* const reply = reply_;
     reply_ = nullptr;
+    reply->disconnect(this);
+    if (reply->isFinished()) {
+        reply->deleteLater();
+    } else if (sender() != reply) {
+        delete reply;
+    } else {
+        if (reply->error() == QNetworkReply::NoError) {
+            reply->abort();
+        }
+        reply->deleteLater();
+    }
 }
 
 void PendingRequest::abort() {

@@ -67,7 +67,7 @@ bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int 
 }
 
 MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today)
-    : session_(http_session), site_url_(site_url) {
+    : session_(http_session), site_url_(site_url), whole_probe_(kWholeProbeMs) {
     const QDate previous_month = QDate(today.year(), today.month(), 1).addDays(-1);
     for (const QDate month : month_iter_backwards(previous_month, ZEST_START)) {
         months_.push_back(month);
@@ -89,8 +89,17 @@ MonthProbe::~MonthProbe() = default;
 
 void MonthProbe::ask(int index, int pool) {
     const QDate month = months_[static_cast<size_t>(index)];
-    checks_[index] =
+    auto& check = checks_[index];
+    check =
         start_existence_check(session_, site_url_, month.year(), two_digits(month.month()), pool);
+    QObject::connect(
+        check.get(), &PendingRequest::finished, &answers_,
+        [this] {
+            if (!collecting_) {
+                take_answers();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MonthProbe::send_more() {
@@ -114,51 +123,62 @@ void MonthProbe::settle(int index, bool exists) {
     }
 }
 
-QStringList MonthProbe::result() {
-    const QDeadlineTimer whole_probe(kWholeProbeMs);
-    while (!plan_.done()) {
-        std::vector<PendingRequest*> waiting;
-        for (const auto& [index, check] : checks_) {
-            waiting.push_back(check.get());
-        }
-        // Out of time, or the program is closing: the months found so far stand.
-        if (waiting.empty() || wait_for_any(waiting, whole_probe) != WaitEnd::Finished) {
-            break;
-        }
-        std::vector<int> answered;
-        for (const auto& [index, check] : checks_) {
-            if (check->is_finished()) {
-                answered.push_back(index);
-            }
-        }
-        // Newest first, so that a miss drops the older answers of this round too.
-        for (const int index : answered) {
-            const auto check = checks_.find(index);
-            if (check == checks_.end()) {
-                continue;
-            }
-            const bool alone = asked_alone_ == index;
-            const MonthAnswer answer =
-                alone ? (image_exists(*check->second) ? MonthAnswer::Present : MonthAnswer::Missing)
-                      : month_answer(*check->second);
-            checks_.erase(check);
-            if (answer == MonthAnswer::Unsure) {
-                unsure_.insert(index);
-            } else {
-                settle(index, answer == MonthAnswer::Present);
-            }
-        }
-        if (unsure_.empty()) {
-            send_more();
-        } else if (checks_.empty()) {
-            // Nothing else is out: the newest unsure month is asked again, alone.
-            const int index = *unsure_.begin();
-            unsure_.erase(unsure_.begin());
-            ask(index, 0);
-            asked_alone_ = index;
+void MonthProbe::take_answers() {
+    std::vector<int> answered;
+    for (const auto& [index, check] : checks_) {
+        if (check->is_finished()) {
+            answered.push_back(index);
         }
     }
+    // Newest first, so that a miss drops the older answers of this round too.
+    for (const int index : answered) {
+        const auto check = checks_.find(index);
+        if (check == checks_.end()) {
+            continue;
+        }
+        const bool alone = asked_alone_ == index;
+        const MonthAnswer answer =
+            alone ? (image_exists(*check->second) ? MonthAnswer::Present : MonthAnswer::Missing)
+                  : month_answer(*check->second);
+        checks_.erase(check);
+        if (answer == MonthAnswer::Unsure) {
+            unsure_.insert(index);
+        } else {
+            settle(index, answer == MonthAnswer::Present);
+        }
+    }
+    if (answered.empty() || plan_.done()) {
+        return;
+    }
+    if (unsure_.empty()) {
+        send_more();
+    } else if (checks_.empty()) {
+        // Nothing else is out: the newest unsure month is asked again, alone.
+        const int index = *unsure_.begin();
+        unsure_.erase(unsure_.begin());
+        ask(index, 0);
+        asked_alone_ = index;
+    }
+}
+
+std::vector<PendingRequest*> MonthProbe::questions_out() const {
+    std::vector<PendingRequest*> out;
+    for (const auto& [index, check] : checks_) {
+        out.push_back(check.get());
+    }
+    return out;
+}
+
+QStringList MonthProbe::result() {
+    collecting_ = true;
+    take_answers();
+    // Out of time, or the program is closing: the months found so far stand.
+    while (!plan_.done() && !checks_.empty() &&
+           wait_for_any(questions_out(), whole_probe_) == WaitEnd::Finished) {
+        take_answers();
+    }
     checks_.clear();  // answers still on their way no longer matter
+    unsure_.clear();
 
     QStringList found;
     for (int index = plan_.found() - 1; index >= 0; --index) {

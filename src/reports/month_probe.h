@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -35,9 +37,10 @@ constexpr int kMonthProbeWindow = 12;
 // time. In a window only 200, 404 and 410 settle a month; after any other
 // answer the month is asked again alone, so that a host that answers a burst
 // differently from a lone question gives the same months. The first question
-// goes out at construction, so the probe can run while the caller does other
-// work; the rest go out while result() waits.
-// Dropping the probe drops its questions, without a message.
+// goes out at construction, and each answer, as it comes, sends the questions
+// it allows, so the probe runs while the caller does other work, as long as
+// the event loop runs; result() collects it. Dropping the probe drops its
+// questions, without a message.
 class MonthProbe {
   public:
     MonthProbe(TimeoutSession& http_session, const QString& site_url, QDate today);
@@ -53,6 +56,9 @@ class MonthProbe {
     void ask(int index, int pool);
     void send_more();
     void settle(int index, bool exists);
+    // Settles the months whose answers have come and sends what they allow.
+    void take_answers();
+    std::vector<PendingRequest*> questions_out() const;
 
     TimeoutSession& session_;
     QString site_url_;
@@ -63,6 +69,12 @@ class MonthProbe {
     // alone once nothing else is out, newest first.
     std::set<int> unsure_;
     std::optional<int> asked_alone_;
+    // The whole probe runs while the splash is up, so it has a bound of its own.
+    QDeadlineTimer whole_probe_;
+    // While result() waits it takes the answers itself.
+    bool collecting_ = false;
+    // Receives each answer's news once the answer's own signal has returned.
+    QObject answers_;
 };
 
 // A whole month probe: constructed and waited for.

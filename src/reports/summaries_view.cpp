@@ -7,6 +7,7 @@
 #include "app/busy_button.h"
 #include "app/dialogs.h"
 #include "app/stacking.h"
+#include "app/startup_log.h"
 #include "app/styles.h"
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
@@ -41,7 +42,12 @@ void ZorvaApp::build_summaries_row() {
     row->layout()->setContentsMargins(kSideGap, 8, kSideGap, 0);
     column->addWidget(row);
 
-    const QStringList months = probe_summary_months(*http, settings.site_url, local_now().date());
+    // Sent when the program was made; only collected here.
+    qCInfo(zorva_startup) << "collecting the month probe";
+    const std::unique_ptr<MonthProbe> probe = std::move(month_probe_);
+    const QStringList months =
+        probe ? probe->result()
+              : probe_summary_months(*http, settings.site_url, local_now().date());
     combo_z_miesiacrok->set_empty_note(kNoSummaries);
     combo_z_miesiacrok->set_entries(months);
     combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());

@@ -15,6 +15,7 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "scripted_dialogs.h"
+#include "test_server.h"
 
 using namespace zorva;
 using testworld::ScriptedDialogs;
@@ -64,6 +65,7 @@ class StartupTest : public QObject {
     void missing_logo_and_icon_are_tolerated();
     void corrupt_logo_fails_the_start_but_keeps_the_program();
     void closing_the_main_window_ends_the_event_loop();
+    void ending_during_the_splash_drops_the_probes();
     void termination_signal_closes_the_window_and_ends_the_loop();
     void standard_dialogs_speak_polish();
 };
@@ -174,6 +176,31 @@ void StartupTest::closing_the_main_window_ends_the_event_loop() {
     QTimer::singleShot(50, app->root, [&app] { app->root->close(); });
     QVERIFY(loop_ends_by_itself(*app));
     QVERIFY(!app->root->isVisible());
+}
+
+void StartupTest::ending_during_the_splash_drops_the_probes() {
+    // The site and the API answer slowly, so both probes are still out when
+    // the event loop ends, before the build has begun.
+    testworld::TestServer server;
+    QVERIFY(server.start());
+    server.set_fallback(testworld::Reply::with_status(200).delayed(std::chrono::milliseconds(300)));
+    testworld::Environment env;
+    env.use_server(server);
+    ScriptedDialogs dialogs;
+    auto app = std::make_unique<ZorvaApp>();
+    QVERIFY(app->splash != nullptr);
+
+    QTimer::singleShot(50, app->root, [] { QApplication::exit(0); });
+    QVERIFY(loop_ends_by_itself(*app));
+    QVERIFY(app->splash != nullptr);
+    QVERIFY(app->label_logo == nullptr);  // the build never began
+    QVERIFY(server.wait_for_requests(2, std::chrono::milliseconds(5000)));
+    app.reset();
+    // Nothing more goes out once the program has ended.
+    const size_t asked = server.request_count();
+    QTest::qWait(400);
+    QCOMPARE(server.request_count(), asked);
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 void StartupTest::termination_signal_closes_the_window_and_ends_the_loop() {

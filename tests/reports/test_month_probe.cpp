@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTest>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "nginx_site.h"
 #include "reports/month_probe.h"
 #include "reports/summary_months.h"
+#include "rules/date_text.h"
 #include "selection/read_only_combo.h"
 #include "site_paths.h"
 #include "test_server.h"
@@ -25,6 +27,36 @@ using testworld::image_path;
 using testworld::Reply;
 
 namespace {
+
+// The months that asking one at a time, each after the previous one has
+// answered, finds at `site_url` from `newest` back: the labels, oldest first.
+QStringList found_one_at_a_time(const QString& site_url, QDate newest) {
+    const auto session = testworld::trusting_session();
+    QStringList found;
+    for (const QDate month : month_iter_backwards(newest, ZEST_START)) {
+        if (!zest_png_exists(*session, site_url, month.year(), two_digits(month.month()))) {
+            break;
+        }
+        found.prepend(month_year_label(month));
+    }
+    return found;
+}
+
+// The start-up milestones the program logs, each with the number of
+// requests the server had received by then.
+struct Milestones {
+    static inline const testworld::TestServer* server = nullptr;
+    static inline std::vector<std::pair<QString, size_t>> seen;
+    static inline QtMessageHandler passed_on = nullptr;
+
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category != nullptr && qstrcmp(context.category, "zorva.startup") == 0) {
+            seen.emplace_back(text, server->request_count());
+        } else {
+            passed_on(type, context, text);
+        }
+    }
+};
 
 int closed_port() {
     QTcpServer probe;
@@ -46,6 +78,9 @@ class MonthProbeTest : public QObject {
     void no_question_past_a_known_missing_month();
     void a_throttling_site_gives_the_months_of_a_patient_one_data();
     void a_throttling_site_gives_the_months_of_a_patient_one();
+    void redirected_months_are_found_as_one_at_a_time_finds_them_data();
+    void redirected_months_are_found_as_one_at_a_time_finds_them();
+    void both_probes_go_out_under_the_splash();
     void site_down_costs_one_failed_exchange();
     void a_window_of_questions_is_out_at_once();
     void connection_check_runs_while_the_months_are_probed();
@@ -307,6 +342,145 @@ void MonthProbeTest::a_throttling_site_gives_the_months_of_a_patient_one() {
     }
     // The burst really was throttled: more questions than months.
     QVERIFY2(asked > found + 1, std::to_string(asked).c_str());
+}
+
+void MonthProbeTest::redirected_months_are_found_as_one_at_a_time_finds_them_data() {
+    QTest::addColumn<int>("status");      // of the site's redirects
+    QTest::addColumn<int>("every");       // every this many months from the newest is redirected
+    QTest::addColumn<int>("missing");     // months back from the newest; -1: none
+    QTest::addColumn<bool>("http2");      // whether the other origin speaks HTTP/2
+    QTest::addColumn<int>("one_way_ms");  // how far the site and the other origin are
+    QTest::addColumn<int>("starts");      // of the program
+    QTest::newRow("302, every month") << 302 << 1 << -1 << false << 0 << 4;
+    QTest::newRow("307, every month") << 307 << 1 << -1 << false << 0 << 4;
+    QTest::newRow("302, every third month") << 302 << 3 << -1 << false << 0 << 4;
+    QTest::newRow("302, every month, a gap") << 302 << 1 << 20 << false << 0 << 2;
+    QTest::newRow("302, every other month, a gap on the site") << 302 << 2 << 21 << false << 0 << 2;
+    QTest::newRow("302, every month, far away") << 302 << 1 << -1 << false << 25 << 3;
+    QTest::newRow("307, every third month, far away") << 307 << 3 << -1 << false << 25 << 2;
+    QTest::newRow("302, every month, HTTP/2") << 302 << 1 << -1 << true << 0 << 4;
+    QTest::newRow("302, every month, HTTP/2, far away") << 302 << 1 << -1 << true << 25 << 3;
+}
+
+void MonthProbeTest::redirected_months_are_found_as_one_at_a_time_finds_them() {
+    QFETCH(int, status);
+    QFETCH(int, every);
+    QFETCH(int, missing);
+    QFETCH(bool, http2);
+    QFETCH(int, one_way_ms);
+    QFETCH(int, starts);
+    if (http2 && !testworld::NginxSite::available()) {
+        QSKIP("nginx is not installed");
+    }
+    // The site sends the summaries it redirects to another origin, as to a
+    // CDN, which answers them; the others it answers itself.
+    testworld::TestServer site;
+    testworld::TestServer cdn;
+    testworld::NginxSite cdn_over_http2;
+    QVERIFY(site.start());
+    QVERIFY(cdn.start());
+    const QDate newest(2025, 2, 1);
+    std::vector<std::string> redirected;
+    for (int back = 0; back < 49; ++back) {
+        const std::string path = image_path(newest.addMonths(-back));
+        const Reply answer = Reply::with_status(back == missing ? 404 : 200);
+        if (back % every == 0) {
+            redirected.push_back(path);
+            cdn.script("HEAD", path, answer);
+            if (back != missing) {
+                cdn_over_http2.publish(path);
+            }
+        } else {
+            site.script("HEAD", path, answer);
+        }
+    }
+    QVERIFY(!http2 || cdn_over_http2.start());
+    const auto one_way = std::chrono::milliseconds(one_way_ms);
+    testworld::LatencyProxy site_far(site.port(), one_way);
+    testworld::LatencyProxy cdn_far(http2 ? cdn_over_http2.port() : cdn.port(), one_way);
+    QVERIFY(site_far.start());
+    QVERIFY(cdn_far.start());
+    const std::string site_url = site_far.base_url();
+    for (const std::string& path : redirected) {
+        site.script("HEAD", path, Reply::redirect(status, cdn_far.base_url() + path));
+    }
+    const QStringList expected = found_one_at_a_time(QString::fromStdString(site_url), newest);
+    QCOMPARE(expected.size(), missing >= 0 ? missing : 49);
+
+    for (int start = 0; start < starts; ++start) {
+        site.clear_requests();
+        cdn.clear_requests();
+        program_.env = std::make_unique<testworld::Environment>();
+        program_.env->use_server(site);
+        program_.env->set("ZORVA_SITE_URL", QString::fromStdString(site_url));
+        program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
+        program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
+        program_.app = testworld::start_program();
+        QVERIFY(program_.app);
+        QCOMPARE(program_.app->combo_z_miesiacrok->entries(), expected);
+        const std::vector<testworld::RecordedRequest> asked = site.requests();
+        const std::vector<testworld::RecordedRequest> followed = cdn.requests();
+        program_.stop();
+        // Every month had its answer the first time it was asked: none was
+        // asked again, and no redirect was followed twice.
+        std::set<std::string> months;
+        for (const auto& request : asked) {
+            if (request.path.rfind("/app/zestawienia/", 0) == 0) {
+                QVERIFY2(months.insert(request.path).second, request.path.c_str());
+            }
+        }
+        std::set<std::string> hops;
+        for (const auto& request : followed) {
+            QCOMPARE(request.method, std::string("HEAD"));
+            QVERIFY2(months.count(request.path) == 1, request.path.c_str());
+            QVERIFY2(hops.insert(request.path).second, request.path.c_str());
+        }
+    }
+}
+
+void MonthProbeTest::both_probes_go_out_under_the_splash() {
+    testworld::TestServer site;
+    QVERIFY(site.start());
+    site.set_fallback(Reply::with_status(200));  // the API's root and every month
+    QLoggingCategory::setFilterRules(QStringLiteral("zorva.startup.info=true"));
+    Milestones::server = &site;
+    Milestones::seen.clear();
+    Milestones::passed_on = qInstallMessageHandler(Milestones::record);
+    const bool started = program_.start(site, at(2025, 3, 20));
+    qInstallMessageHandler(Milestones::passed_on);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(started);
+    // What a person sees is as before: the list and the status row.
+    QCOMPARE(program_.app->combo_z_miesiacrok->entries().size(), 49);
+    QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));
+
+    QStringList order;
+    for (const auto& [milestone, arrived] : Milestones::seen) {
+        order << milestone;
+    }
+    // Both probes are sent before the splash's timer starts the build...
+    QCOMPARE(order, QStringList({"probes sent", "build started", "collecting the month probe",
+                                 "main window shown"}));
+    // ...and have reached the server by the time step 7 collects the months:
+    // the connection probe with the API key, the newest month without it.
+    const size_t by_step_7 = Milestones::seen[2].second;
+    const std::vector<testworld::RecordedRequest> requests = site.requests();
+    QVERIFY2(by_step_7 >= 2, std::to_string(by_step_7).c_str());
+    bool connection_probe = false;
+    bool newest_month = false;
+    for (size_t i = 0; i < by_step_7; ++i) {
+        const testworld::RecordedRequest& request = requests[i];
+        QCOMPARE(request.method, std::string("HEAD"));
+        if (request.path == "/") {
+            connection_probe = true;
+            QVERIFY(request.has_header("X-RapidAPI-Key"));
+        } else {
+            newest_month = newest_month || request.path == image_path(2025, 2);
+            QVERIFY(!request.has_header("X-RapidAPI-Key"));
+        }
+    }
+    QVERIFY(connection_probe);
+    QVERIFY(newest_month);
 }
 
 void MonthProbeTest::site_down_costs_one_failed_exchange() {

@@ -399,6 +399,7 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
     recorded.body = request.body;
     recorded.remote_addr = request.remote_addr;
     recorded.remote_port = request.remote_port;
+    recorded.arrived = std::chrono::steady_clock::now();
 
     Reply reply;
     {

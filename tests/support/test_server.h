@@ -93,6 +93,8 @@ struct RecordedRequest {
     std::string body;
     std::string remote_addr;
     int remote_port = 0;
+    // When the whole request had arrived.
+    std::chrono::steady_clock::time_point arrived;
 
     // First value of a header, by case-insensitive name; empty if absent.
     std::string header(const std::string& name) const;
