@@ -142,8 +142,8 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     app->combo_dzien->pick("05");
     QTest::mouseClick(app->btn_sprawdz, Qt::LeftButton);
     QCOMPARE(app->label_polaczenie->text(),
-             QStringLiteral("Brak klucza API (Ustawienia → Klucz API…) — dane z archiwum z "
-                            "10-02-2025"));
+             QStringLiteral("Brak klucza API (Ustawienia → Klucz API…) — dane z archiwum "
+                            "(pobrane 10-02-2025)"));
     QCOMPARE(app->labels_temp.at("tmin")->text(), QStringLiteral("Tmin: -2.0°C"));
     choose_january(app);
     const QString keyless = out_.filePath("keyless.pdf");
@@ -154,7 +154,7 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     QCOMPARE(program_.dialogs->messages.size(), 2);
     QCOMPARE(program_.dialogs->messages[0].text,
              QStringLiteral("Brak klucza API (Ustawienia → Klucz API…). Utworzyć raport z "
-                            "archiwum lokalnego (dane z 10-02-2025)?"));
+                            "archiwum lokalnego (dane pobrane 10-02-2025)?"));
     QCOMPARE(program_.dialogs->messages[1].text, "Zapisano raport PDF:\n" + keyless);
     QCOMPARE(server_.request_count(), std::size_t{0});
 }
