@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 #include <iostream>
 #include <string_view>
@@ -63,6 +65,29 @@ QString next_connection_name() {
 
 QString day_key(QDate day) {
     return day.toString(Qt::ISODate);
+}
+
+// Another connection's lock was in the way (SQLITE_BUSY, SQLITE_LOCKED).
+bool met_a_lock(const QSqlQuery& query) {
+    const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
+// Two programs switching a file to write-ahead logging at the same moment
+// both read it first; SQLite then refuses one of them at once, without the
+// busy wait, since waiting could deadlock. That one asks again until the
+// other is done, within the busy wait's time.
+bool switch_to_write_ahead_log(QSqlQuery& query) {
+    QDeadlineTimer deadline(RecordArchive::kBusyTimeoutMs);
+    for (;;) {
+        if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && query.next()) {
+            return true;
+        }
+        if (!met_a_lock(query) || deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
 }
 
 QString failure_of(const QSqlQuery& query) {
@@ -171,12 +196,15 @@ bool RecordArchive::ensure_open() {
             failure = db.lastError().text() + QStringLiteral(" (nie można otworzyć pliku)");
         }
     }
+    bool locked = false;
     if (failure.isEmpty()) {
-        failure = set_up_file();
+        failure = set_up_file(&locked);
     }
     if (!failure.isEmpty()) {
         skip(failure);
-        if (!existed) {
+        // A lock means another program has the file open: it may be
+        // setting up the very file this run created.
+        if (!existed && !locked) {
             remove_empty_file_left_by_set_up();
         }
         return false;
@@ -185,25 +213,36 @@ bool RecordArchive::ensure_open() {
     return true;
 }
 
-QString RecordArchive::set_up_file() {
+QString RecordArchive::set_up_file(bool* locked) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    // What the file is, read before anything in it changes.
-    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
+    const auto failed = [&query, locked]() {
+        *locked = met_a_lock(query);
         return failure_of(query);
+    };
+    // What the file is, read before anything in it changes, and in one read
+    // transaction: another program setting the file up at this moment is
+    // seen before or after, never half-way.
+    if (!query.exec(QStringLiteral("BEGIN"))) {
+        return failed();
+    }
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
+        return failed();
     }
     const int mark = query.value(0).toInt();
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        return failure_of(query);
+        return failed();
     }
     const int version = query.value(0).toInt();
     QStringList tables;
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"))) {
-        return failure_of(query);
+        return failed();
     }
     while (query.next()) {
         tables << query.value(0).toString();
     }
-    query.finish();
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        return failed();
+    }
 
     const bool new_file = mark == 0 && version == 0 && tables.isEmpty();
     // The first archives were made before the mark: exactly its tables, at
@@ -222,11 +261,11 @@ QString RecordArchive::set_up_file() {
     // Setting up a new file need not wait for the disk: until it holds
     // anything, losing it costs nothing.
     if (new_file && !query.exec(QStringLiteral("PRAGMA synchronous = OFF"))) {
-        return failure_of(query);
+        return failed();
     }
     // Write-ahead logging lets one program read while another writes.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next()) {
-        return failure_of(query);
+    if (!switch_to_write_ahead_log(query)) {
+        return failed();
     }
     if (query.value(0).toString() != QLatin1String("wal")) {
         return QStringLiteral("plik nie przyjmuje trybu WAL");
@@ -240,12 +279,12 @@ QString RecordArchive::set_up_file() {
                                    QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
                                    QStringLiteral("COMMIT")}) {
             if (!query.exec(sql)) {
-                return failure_of(query);
+                return failed();
             }
         }
     }
     if (!query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
-        return failure_of(query);
+        return failed();
     }
     return {};
 }

@@ -95,9 +95,11 @@ class RecordArchive {
                bool covers_range);
     bool ensure_open();
     // Empty when the file is ready for use, else what is wrong with it.
-    QString set_up_file();
+    // Sets `locked` when another program's lock was in the way.
+    QString set_up_file(bool* locked);
     void skip(const QString& reason);
-    // After a failed set-up of a file this run created.
+    // After a failed set-up of a file this run created, unless another
+    // program has it open.
     void remove_empty_file_left_by_set_up() const;
 
     QString path_;

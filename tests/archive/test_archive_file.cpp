@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <thread>
 
 #include "archive/record_archive.h"
@@ -30,6 +31,7 @@ class ArchiveFileTest : public QObject {
     void a_read_only_archive_is_skipped_untouched();
     void a_write_lock_held_elsewhere_leaves_reading_possible();
     void two_programs_share_the_file();
+    void two_programs_set_up_a_new_file_at_once();
 
   private:
     QString archive_path() const { return folder_->filePath(QStringLiteral("a/archiwum.sqlite")); }
@@ -240,6 +242,34 @@ void ArchiveFileTest::two_programs_share_the_file() {
         QCOMPARE(static_cast<qint64>(all->records.size()),
                  QDate(2000, 1, 1).daysTo(QDate(2000 + kAnswers, 1, 1)));
     }
+}
+
+void ArchiveFileTest::two_programs_set_up_a_new_file_at_once() {
+    // The moment is short: many fresh files give a mistake many chances.
+    constexpr int kRounds = 40;
+    CapturedErrors errors;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString path = folder_->filePath(QStringLiteral("r%1/archiwum.sqlite").arg(round));
+        std::atomic<int> ready = 0;
+        const auto first_answer = [&path, &ready](const ArchivePlace& place, bool* kept) {
+            RecordArchive archive(path);
+            ++ready;
+            while (ready < 2) {
+                std::this_thread::yield();
+            }
+            *kept = store_day(archive, place, jan(1), days_body(jan(1), jan(1)), at(1));
+        };
+        bool kept_there = false;
+        bool kept_here = false;
+        std::thread other_program(first_answer, kKarniewo, &kept_there);
+        first_answer(kMakow, &kept_here);
+        other_program.join();
+        QVERIFY2(kept_here && kept_there, qPrintable(errors.lines().join('\n')));
+        RecordArchive reader(path);
+        QVERIFY(reader.day(kMakow, jan(1)));
+        QVERIFY(reader.day(kKarniewo, jan(1)));
+    }
+    QCOMPARE(errors.lines(), QStringList());
 }
 
 QTEST_MAIN(ArchiveFileTest)

@@ -1,18 +1,14 @@
 // A save that fails never costs the user the file that was there: whatever
 // goes wrong, an existing file stays byte for byte as it was, and the
 // message says why in Polish.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
 
-#include "app/application.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "reports/atomic_file.h"
@@ -38,46 +34,25 @@ QByteArray read_all(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The description of the failure when `bytes` are saved at `path` by a
-// child process whose files may grow to `limit` bytes at most: a full disk
-// or a quota, as far as the writer can tell, and one that binds root too.
-// The child sets itself up as the program does and leaves the file-size
-// signal to it: a program that let the signal kill it says "killed".
-QString save_with_file_size_limit(const QString& path, const QByteArray& bytes, rlim_t limit) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return QStringLiteral("pipe failed");
+// The description of the failure when `size` bytes of `fill` are saved at
+// `path` by a process of its own whose files may grow to `limit` bytes at
+// most: a full disk or a quota, as far as the writer can tell, and one that
+// binds root too. The process sets itself up as the program does and leaves
+// the file-size signal to it: a program that let the signal end it says
+// "killed".
+QString save_with_file_size_limit(const QString& path, int size, char fill, qint64 limit) {
+    QProcess probe;
+    probe.start(QStringLiteral(ZORVA_SAVE_PROBE),
+                {path, QString::number(size), QString(QLatin1Char(fill)), QString::number(limit)});
+    if (!probe.waitForFinished(60000)) {
+        probe.kill();
+        probe.waitForFinished();
+        return QStringLiteral("no answer");
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::signal(SIGXFSZ, SIG_DFL);
-        ensure_application();
-        const rlimit small = {limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        QByteArray answer = "saved";
-        try {
-            write_file_safely(path, bytes);
-        } catch (const std::exception& failure) {
-            answer = failure.what();
-        }
-        [[maybe_unused]] const ssize_t sent =
-            ::write(channel[1], answer.constData(), answer.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray answer;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        answer.append(buffer, got);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
+    if (probe.exitStatus() == QProcess::CrashExit) {
         return QStringLiteral("killed");
     }
-    return QString::fromUtf8(answer);
+    return QString::fromUtf8(probe.readAllStandardOutput());
 }
 
 }  // namespace
@@ -138,8 +113,7 @@ void FileSafetyTest::a_full_disk_keeps_the_earlier_pdf() {
     const QString target = out_.filePath(QStringLiteral("raport.pdf"));
     write_earlier(target);
 
-    const QString failure =
-        save_with_file_size_limit(target, QByteArray(256 * 1024, 'x'), 64 * 1024);
+    const QString failure = save_with_file_size_limit(target, 256 * 1024, 'x', 64 * 1024);
 
     QVERIFY2(failure.endsWith(QStringLiteral(": plik przekracza dopuszczalny rozmiar")),
              qPrintable(failure));
@@ -148,8 +122,7 @@ void FileSafetyTest::a_full_disk_keeps_the_earlier_pdf() {
              QStringList{QStringLiteral("raport.pdf")});
 
     // Within the limit the new report takes the earlier one's place.
-    QCOMPARE(save_with_file_size_limit(target, QByteArray(1000, 'y'), 64 * 1024),
-             QStringLiteral("saved"));
+    QCOMPARE(save_with_file_size_limit(target, 1000, 'y', 64 * 1024), QStringLiteral("saved"));
     QCOMPARE(read_all(target), QByteArray(1000, 'y'));
 }
 
