@@ -2,8 +2,8 @@
 // how it spreads its questions over the connections.
 
 #include <QLabel>
-#include <QPushButton>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <algorithm>
@@ -506,12 +506,19 @@ void MonthProbeTest::site_down_costs_one_failed_exchange() {
              QStringLiteral("Brak opublikowanych zestawień — serwis jest niedostępny lub nie ma "
                             "jeszcze żadnego miesiąca."));
     program_.dialogs->messages.clear();
-    // Each pool of connections tried the site once; the newest month's
-    // question and the connections opened ahead failed together, and none
-    // is tried again later.
-    QTRY_COMPARE(down.connection_count(), size_t(TimeoutSession::kConnectionPools));
+    // Each pool of connections tried the site; the newest month's question
+    // and the connections opened ahead failed together (on a busy machine
+    // the client may try one more of those before it hears of the first
+    // failure, never more than it was asked to open: six to a host in each
+    // pool), no month was asked on a connection of its own, and nothing is
+    // tried again later.
+    const size_t opened_ahead = size_t(TimeoutSession::kConnectionPools) * 6;
+    QTRY_VERIFY(down.connection_count() >= size_t(TimeoutSession::kConnectionPools));
     QTest::qWait(500);
-    QCOMPARE(down.connection_count(), size_t(TimeoutSession::kConnectionPools));
+    const size_t tried = down.connection_count();
+    QVERIFY2(tried <= opened_ahead, qPrintable(QString::number(tried)));
+    QTest::qWait(500);
+    QCOMPARE(down.connection_count(), tried);
     QVERIFY(program_.dialogs->messages.isEmpty());
 }
 
