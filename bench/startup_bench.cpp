@@ -4,8 +4,9 @@
 // 70 monthly summaries published, at 0 ms and 50 ms round trip, over HTTP/1.1
 // (the test server) and HTTP/2 (nginx, when installed). Each is printed beside
 // the same HEADs sent one after another on one connection, measured in the
-// same run. A second table sends the 70 HEADs with other windows and pools
-// of connections, with and without HTTP/1.1 pipelining, straight through Qt.
+// same run. Two more rows of each kind redirect every summary to another
+// origin, over HTTP/1.1 and HTTP/2, as a CDN does. A second table sends the 70 HEADs with other
+// windows and pools of connections, with and without HTTP/1.1 pipelining, straight through Qt.
 //
 //   build/bench/startup_bench
 //   build/bench/startup_bench --quick   (70 months at 50 ms and the CA file rows only)
@@ -109,7 +110,26 @@ struct Site {
     int port = 0;
     std::unique_ptr<testworld::TestServer> plain;
     std::unique_ptr<testworld::NginxSite> nginx;
+    // Where the site redirects its summaries, as a CDN does, if it does.
+    std::unique_ptr<testworld::TestServer> cdn_plain;
+    std::unique_ptr<testworld::NginxSite> cdn_nginx;
+    std::unique_ptr<testworld::LatencyProxy> cdn_proxy;
 };
+
+// The newest `published` months' summaries, on either kind of server.
+void publish(testworld::TestServer& server, int published) {
+    QDate month = newest_month();
+    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
+        server.script("HEAD", image_path(month), testworld::Reply::with_status(200));
+    }
+}
+
+void publish(testworld::NginxSite& server, int published) {
+    QDate month = newest_month();
+    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
+        server.publish(image_path(month), std::string(2048, 'p'));
+    }
+}
 
 std::unique_ptr<Site> http1_site(int published) {
     auto site = std::make_unique<Site>();
@@ -120,10 +140,7 @@ std::unique_ptr<Site> http1_site(int published) {
         return nullptr;
     }
     site->plain->script("HEAD", "/", testworld::Reply::with_status(200));
-    QDate month = newest_month();
-    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
-        site->plain->script("HEAD", image_path(month), testworld::Reply::with_status(200));
-    }
+    publish(*site->plain, published);
     site->port = site->plain->port();
     return site;
 }
@@ -136,14 +153,57 @@ std::unique_ptr<Site> http2_site(int published) {
     site->protocol = "HTTP/2";
     site->published = published;
     site->nginx = std::make_unique<testworld::NginxSite>();
-    QDate month = newest_month();
-    for (int i = 0; i < published; ++i, month = month.addMonths(-1)) {
-        site->nginx->publish(image_path(month), std::string(2048, 'p'));
-    }
+    publish(*site->nginx, published);
     if (!site->nginx->start()) {
         return nullptr;
     }
     site->port = site->nginx->port();
+    return site;
+}
+
+// An HTTP/1.1 site that answers every month's HEAD with a 302 to another
+// origin (HTTP/1.1 or HTTP/2), which has `published` months; that origin is
+// `one_way` away.
+std::unique_ptr<Site> redirecting_site(int published, bool cdn_http2,
+                                       std::chrono::milliseconds one_way) {
+    auto site = std::make_unique<Site>();
+    site->protocol = cdn_http2 ? "302>h2" : "302>1.1";
+    site->published = published;
+    int cdn_port = 0;
+    if (cdn_http2) {
+        if (!testworld::NginxSite::available()) {
+            return nullptr;
+        }
+        site->cdn_nginx = std::make_unique<testworld::NginxSite>();
+        publish(*site->cdn_nginx, published);
+        if (!site->cdn_nginx->start()) {
+            return nullptr;
+        }
+        cdn_port = site->cdn_nginx->port();
+    } else {
+        site->cdn_plain = std::make_unique<testworld::TestServer>();
+        if (!site->cdn_plain->start()) {
+            return nullptr;
+        }
+        publish(*site->cdn_plain, published);
+        cdn_port = site->cdn_plain->port();
+    }
+    std::string cdn_url = "https://localhost:" + std::to_string(cdn_port);
+    if (one_way.count() > 0) {
+        site->cdn_proxy = std::make_unique<testworld::LatencyProxy>(cdn_port, one_way);
+        site->cdn_proxy->start();
+        cdn_url = site->cdn_proxy->base_url();
+    }
+    site->plain = std::make_unique<testworld::TestServer>();
+    if (!site->plain->start()) {
+        return nullptr;
+    }
+    site->plain->script("HEAD", "/", testworld::Reply::with_status(200));
+    for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
+        const std::string path = image_path(month);
+        site->plain->script("HEAD", path, testworld::Reply::redirect(302, cdn_url + path));
+    }
+    site->port = site->plain->port();
     return site;
 }
 
@@ -408,9 +468,24 @@ int main(int argc, char** argv) {
             measure_site(*site, one_way);
         }
     }
+    // A site that sends every summary to another origin, as to a CDN; the
+    // other origin is as far away as the site.
+    for (const bool cdn_http2 : {false, true}) {
+        for (auto one_way : {0ms, kFarOneWay}) {
+            if (quick && one_way == 0ms) {
+                continue;
+            }
+            if (const auto site = redirecting_site(70, cdn_http2, one_way)) {
+                measure_site(*site, one_way);
+            }
+        }
+    }
     if (!testworld::NginxSite::available()) {
         std::printf("(HTTP/2 rows need nginx)\n");
     }
+    std::printf(
+        "(302>1.1, 302>h2: the site redirects every summary to an HTTP/1.1 or HTTP/2 "
+        "origin)\n");
     std::printf("(1st request: at the HTTP/1.1 test server only; -1 on HTTP/2 rows)\n");
 
     std::printf("\nStart with nothing answering (ms, median of %d, taken in turn)\n", kCaRepeats);
