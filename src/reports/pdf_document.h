@@ -98,6 +98,11 @@ class PdfDocument {
     virtual void footer() {}
 
   private:
+    // Fonts are measured at this many pixels per em, unhinted: fine enough
+    // that rounding never shows in millimetres.
+    static constexpr double kMetricPixels = 1000;
+    static constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+
     struct Face {
         PdfTextMetrics metrics;
         QString qt_family;
