@@ -15,5 +15,18 @@ cmake --build "$BUILD_DIR" -j2
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:suppressions=$ROOT/scripts/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitizers/ubsan.supp"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
+log="$BUILD_DIR/sanitizer-tests.log"
+if ! ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --output-log "$log" "$@"; then
+    # At exit LeakSanitizer stops every thread from a tracer thread of its own;
+    # where the machine kills that tracer, it aborts a test that passed, with
+    # no report. Only then are the failed tests run once more: a sanitizer
+    # report or a failed check stands.
+    if grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|^FAIL!" "$log"; then
+        echo "LeakSanitizer could not check for leaks; the failed tests once more:"
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed
+    else
+        exit 1
+    fi
+fi
 echo "Sanitizer run took $(( $(date +%s) - started )) s"
