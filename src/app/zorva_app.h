@@ -182,6 +182,8 @@ class ZorvaApp {
     void show_update_popup(const QString& latest);
     void show_weather_outcome(const QString& text, const char* colour, bool keep_values);
     void show_record_values(const nlohmann::json& record);
+    // The archive's record of the day, with the notice that it stands in.
+    void show_archived_day(const DayOutcome& outcome);
     void show_tooltip_at(QPoint pointer);
     // Sends the connection probe as soon as the sessions exist, so that it
     // runs under the splash and while step 7 waits for the month probe;

@@ -69,7 +69,6 @@ DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins oute
     row.month->set_entries(month_names());
     row.year = new ReadOnlyCombo(kYearWidth);
     row.year->set_entries(years);
-    name_date_lists(row, QString());
     label->setBuddy(row.day);
     for (ReadOnlyCombo* list : {row.day, row.month, row.year}) {
         line->addSpacing(kListGap);

@@ -20,8 +20,9 @@ struct DateRow {
 };
 
 // Builds the row's widgets at the end of `parent`'s column, with `outer`
-// gaps around the row and `label_gap` right of the label. The day list
-// starts without entries; nothing is attached to the lists.
+// gaps around the row and `label_gap` right of the label, which is the day
+// list's buddy. The day list starts without entries; the lists have no
+// names yet (see name_date_lists) and nothing is attached to them.
 DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins outer, int label_gap,
                        const QStringList& years);
 

@@ -42,7 +42,7 @@ void ReadOnlyCombo::set_text(const QString& text) {
 
 QStringList ReadOnlyCombo::entries() const {
     QStringList all;
-    if (shows_note()) {
+    if (showing_note_) {
         return all;
     }
     for (int i = 0; i < count(); ++i) {
@@ -55,7 +55,8 @@ void ReadOnlyCombo::set_entries(const QStringList& entries) {
     const QSignalBlocker quiet(this);
     clear();
     addItems(entries);
-    if (entries.isEmpty() && !empty_note_.isEmpty()) {
+    showing_note_ = entries.isEmpty() && !empty_note_.isEmpty();
+    if (showing_note_) {
         addItem(empty_note_);
         if (auto* items = qobject_cast<QStandardItemModel*>(model())) {
             items->item(0)->setEnabled(false);
@@ -69,11 +70,6 @@ void ReadOnlyCombo::set_empty_note(const QString& note) {
     empty_note_ = note;
     set_entries(kept);
     update();
-}
-
-bool ReadOnlyCombo::shows_note() const {
-    return !empty_note_.isEmpty() && count() == 1 && itemText(0) == empty_note_ &&
-           !(model()->flags(model()->index(0, 0)) & Qt::ItemIsEnabled);
 }
 
 void ReadOnlyCombo::pick(const QString& entry) {
@@ -106,7 +102,7 @@ void ReadOnlyCombo::paintEvent(QPaintEvent*) {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     option.currentText = text_;
-    if (text_.isEmpty() && shows_note()) {
+    if (text_.isEmpty() && showing_note_) {
         option.currentText = empty_note_;
     }
     option.currentIcon = QIcon();

@@ -37,10 +37,11 @@ class ReadOnlyCombo : public QComboBox {
 
   private:
     void sync_index();
-    bool shows_note() const;
 
     QString text_;
     QString empty_note_;
+    // The list holds the note alone, not entries.
+    bool showing_note_ = false;
 };
 
 }  // namespace zorva

@@ -59,8 +59,7 @@ void ZorvaApp::pobierz_dane() {
         // but what the archive holds is still there to see.
         if (const std::optional<DayOutcome> archived = source.archived_day(
                 locality->lat, locality->lon, date, {UnavailableCause::NoKey})) {
-            show_record_values(*archived->record);
-            show_weather_outcome(archived_day_status(*archived->archived), "orange", true);
+            show_archived_day(*archived);
         } else {
             show_weather_outcome(no_api_key_text(), "red", false);
         }
@@ -75,9 +74,7 @@ void ZorvaApp::pobierz_dane() {
     try {
         const DayOutcome outcome = source.fetch_day(locality->lat, locality->lon, date);
         if (outcome.archived) {
-            show_record_values(*outcome.record);
-            show_weather_outcome(archived_day_status(*outcome.archived), ARCHIVE_NOTICE_COLOUR,
-                                 true);
+            show_archived_day(outcome);
         } else if (outcome.status != 200) {
             show_weather_outcome(api_status_text(outcome.status), "red", false);
         } else if (outcome.record) {
@@ -91,6 +88,11 @@ void ZorvaApp::pobierz_dane() {
     }
 
     set_placed(loading_label, false);
+}
+
+void ZorvaApp::show_archived_day(const DayOutcome& outcome) {
+    show_record_values(*outcome.record);
+    show_weather_outcome(archived_day_status(*outcome.archived), ARCHIVE_NOTICE_COLOUR, true);
 }
 
 void ZorvaApp::show_record_values(const nlohmann::json& record) {

@@ -64,6 +64,7 @@ void ZorvaApp::build_weather_form() {
 
     const DateRow date = build_date_row(frame_form, QStringLiteral("Data:"), QMargins(),
                                         kDateLabelGap, year_entries(TERAZ.date().year()));
+    name_date_lists(date, QString());
     combo_dzien = date.day;
     combo_miesiac = date.month;
     combo_rok = date.year;
