@@ -17,7 +17,6 @@
 #include <string>
 
 #include "app/resource_paths.h"
-#include "app/zorva_app.h"
 #include "archive/record_archive.h"
 #include "bench_report.h"
 
@@ -85,7 +84,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
     QApplication application(argc, argv);
     set_base_path_for_tests(QStringLiteral(ZORVA_SOURCE_RESOURCES));
-    ZorvaApp app;
 
     const QByteArray body = ten_year_body();
     const std::vector<nlohmann::json> records = read_answer(body);
@@ -110,7 +108,7 @@ int main(int argc, char** argv) {
     std::vector<double> parse, pdf, first_write, write_again, close, read, new_file;
     for (int round = 0; round < kRounds; ++round) {
         time_into(parse, [&] { read_answer(body); });
-        time_into(pdf, [&] { write_bench_report(app, records, scratch.filePath("r.pdf")); });
+        time_into(pdf, [&] { write_bench_report(records, scratch.filePath("r.pdf")); });
         auto run = std::make_unique<RecordArchive>(path);
         time_into(first_write, [&] { keep(*run); });
         time_into(write_again, [&] { keep(*run); });

@@ -16,8 +16,8 @@
 #include <iostream>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "net/timeout_session.h"
-#include "reports/atomic_file.h"
 #include "test_server.h"
 
 using namespace zorva;

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/resource_paths.h"
-#include "app/zorva_app.h"
 #include "bench_report.h"
+#include "files/atomic_file.h"
 #include "qt_table_baseline.h"
-#include "reports/atomic_file.h"
 #include "reports/csv_report.h"
+#include "reports/report_document.h"
 
 using namespace zorva;
 
@@ -65,9 +65,9 @@ Result best_of(int repeats, const QString& path, Write write) {
     return {best, QFileInfo(path).size()};
 }
 
-Result measure(ZorvaApp& app, const std::vector<nlohmann::json>& data, const QString& path,
-               int repeats, bool charts = true) {
-    return best_of(repeats, path, [&] { write_bench_report(app, data, path, charts); });
+Result measure(const std::vector<nlohmann::json>& data, const QString& path, int repeats,
+               bool charts = true) {
+    return best_of(repeats, path, [&] { write_bench_report(data, path, charts); });
 }
 
 double median(std::vector<double> values) {
@@ -98,17 +98,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     set_base_path_for_tests(QStringLiteral(ZORVA_SOURCE_RESOURCES));
-    ZorvaApp app;
     QTemporaryDir scratch;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
 
-    const Result baseline = measure(app, records(1), folder + "/bench-1.pdf", 5);
+    const Result baseline = measure(records(1), folder + "/bench-1.pdf", 5);
     std::printf("%-8s %10s %10s %12s\n", "records", "ms", "x 1-day", "bytes");
     std::printf("%-8d %10.1f %10.2f %12lld\n", 1, baseline.milliseconds, 1.0,
                 static_cast<long long>(baseline.bytes));
     for (const int count : {31, 366, 3651}) {
         const Result result =
-            measure(app, records(count), folder + QStringLiteral("/bench-%1.pdf").arg(count),
+            measure(records(count), folder + QStringLiteral("/bench-%1.pdf").arg(count),
                     count > 1000 ? 2 : 5);
         std::printf("%-8d %10.1f %10.2f %12lld\n", count, result.milliseconds,
                     result.milliseconds / baseline.milliseconds,
@@ -123,9 +122,9 @@ int main(int argc, char** argv) {
     std::vector<double> qt_runs;
     for (int round = 0; round < 9; ++round) {
         report_runs.push_back(milliseconds_of(
-            [&] { write_bench_report(app, decade, folder + "/bench-table.pdf", false); }));
-        qt_runs.push_back(milliseconds_of(
-            [&] { qt.write(plan, app._get_logo_pdf_path(), folder + "/bench-qt.pdf"); }));
+            [&] { write_bench_report(decade, folder + "/bench-table.pdf", false); }));
+        qt_runs.push_back(
+            milliseconds_of([&] { qt.write(plan, report_logo_path(), folder + "/bench-qt.pdf"); }));
     }
     const double report_ms = median(report_runs);
     const double qt_ms = median(qt_runs);
@@ -137,11 +136,10 @@ int main(int argc, char** argv) {
     double without_charts = 1e18;
     double with_charts = 1e18;
     for (int round = 0; round < 3; ++round) {
-        without_charts =
-            std::min(without_charts,
-                     measure(app, decade, folder + "/bench-plain.pdf", 1, false).milliseconds);
-        with_charts = std::min(with_charts,
-                               measure(app, decade, folder + "/bench-charts.pdf", 1).milliseconds);
+        without_charts = std::min(
+            without_charts, measure(decade, folder + "/bench-plain.pdf", 1, false).milliseconds);
+        with_charts =
+            std::min(with_charts, measure(decade, folder + "/bench-charts.pdf", 1).milliseconds);
     }
     std::printf("3651 records: without chart page %.1f ms, with %.1f ms: +%.1f %%\n",
                 without_charts, with_charts, (with_charts / without_charts - 1) * 100);

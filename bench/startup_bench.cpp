@@ -37,10 +37,10 @@
 #include "net/site.h"
 #include "net/timeout_session.h"
 #include "nginx_site.h"
-#include "reports/month_probe.h"
-#include "reports/summary_months.h"
 #include "rules/clock.h"
 #include "site_paths.h"
+#include "summaries/month_probe.h"
+#include "summaries/summary_months.h"
 #include "test_server.h"
 
 using namespace zorva;

@@ -8,8 +8,9 @@
 #include "app/zorva_app.h"
 #include "keyring/key_file.h"
 #include "keyring/keyring.h"
-#include "net/settings.h"
 #include "net/weather_api.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace zorva {
 namespace {

@@ -15,14 +15,21 @@ inline QFont make_font(const QString& family, int points, bool bold = false, boo
     QFont font(family, points, bold ? QFont::Bold : QFont::Normal, italic);
     return font;
 }
-inline QFont FONT() {
-    return make_font(QStringLiteral("Segoe UI"), 12);
-}
-inline QFont FONT_BOLD() {
-    return make_font(QStringLiteral("Segoe UI"), 12, true);
-}
-inline QFont COMBO_FONT() {
-    return make_font(QStringLiteral("Courier New"), 12);
-}
+
+// A font of the program's look as family, size and weight. The QFont is made
+// where the font is used, once the application exists.
+struct FontSpec {
+    const char* family;
+    int points;
+    bool bold;
+
+    QFont font() const { return make_font(QString::fromLatin1(family), points, bold); }
+    // So that a FontSpec serves wherever a QFont is asked for.
+    operator QFont() const { return font(); }  // NOLINT(google-explicit-constructor)
+};
+
+inline constexpr FontSpec FONT{"Segoe UI", 12, false};
+inline constexpr FontSpec FONT_BOLD{"Segoe UI", 12, true};
+inline constexpr FontSpec COMBO_FONT{"Courier New", 12, false};
 
 }  // namespace zorva

@@ -23,9 +23,9 @@
 #include "app/zorva_app.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
-#include "reports/month_probe.h"
-#include "reports/summary_months.h"
 #include "rules/clock.h"
+#include "summaries/month_probe.h"
+#include "summaries/summary_months.h"
 
 namespace zorva {
 namespace {
@@ -169,7 +169,7 @@ void ZorvaApp::build_logo() {
         label_logo = new QLabel;
         label_logo->setPixmap(logo_img);
     } else {
-        label_logo = make_label(QStringLiteral("Logo"), FONT_BOLD());
+        label_logo = make_label(QStringLiteral("Logo"), FONT_BOLD);
     }
     label_logo->setAccessibleName(QStringLiteral("Logo ZORVA"));
     stack(view_column, label_logo, Placement{10, 5});
@@ -177,14 +177,15 @@ void ZorvaApp::build_logo() {
 
 void ZorvaApp::init_app() {
     // The steps in the order the window is stacked from the top.
-    init_styles();                      // 1
-    build_logo();                       // 2
-    build_weather_form();               // 3
-    build_status_row();                 // 4
-    build_weather_values();             // 5
-    build_reports_frame();              // 6
-    build_report_rows();                // 6
-    build_summaries_row();              // 7
+    init_styles();           // 1
+    build_logo();            // 2
+    build_weather_form();    // 3
+    build_status_row();      // 4
+    build_weather_values();  // 5
+    build_reports_frame();   // 6
+    build_report_rows();     // 6
+    build_summaries_row();   // 7
+    show_summary_months(collect_summary_months());
     build_menu_bar();                   // 8
     build_footer();                     // 9
     set_tab(QStringLiteral("Pogoda"));  // 10

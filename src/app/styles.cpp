@@ -95,7 +95,7 @@ void apply_theme(QWidget* main_window) {
 }
 
 void style_action_button(QPushButton* button, int vertical_padding, int width_chars) {
-    button->setFont(FONT());
+    button->setFont(FONT);
     button->setCursor(Qt::PointingHandCursor);
     activate_on_return(button, [button] { button->click(); });
     button->setFlat(true);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -16,8 +17,8 @@
 
 #include "archive/record_archive.h"
 #include "archive/weather_source.h"
-#include "net/settings.h"
 #include "net/timeout_session.h"
+#include "settings/settings.h"
 
 class QApplication;
 class QLabel;
@@ -177,6 +178,10 @@ class ZorvaApp {
     void build_reports_frame();
     void build_report_rows();
     void build_summaries_row();
+    // The published months the probe sent at start found (asked now when
+    // it was not sent); then they fill the "Miesiąc" list.
+    QStringList collect_summary_months();
+    void show_summary_months(const QStringList& months);
     void build_menu_bar();
     void build_footer();
     void show_update_popup(const QString& latest);

@@ -8,7 +8,7 @@
 namespace zorva {
 
 // Every released version with its changes, newest first.
-const std::vector<std::pair<QString, QStringList>>& ZMIANY();
+extern const std::vector<std::pair<QString, QStringList>> ZMIANY;
 
 // "Wersja {key}" and one "- {entry}" line per change, an empty line after
 // each version, versions ordered by their keys as text, descending.

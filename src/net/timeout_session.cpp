@@ -39,7 +39,7 @@ QNetworkRequest TimeoutSession::hop_request(const QUrl& url) const {
     return request;
 }
 
-QNetworkRequest TimeoutSession::build_request(Method, const QString& url,
+QNetworkRequest TimeoutSession::build_request(const QString& url,
                                               const RequestOptions& options) const {
     return hop_request(url_with_query(url, options.params));
 }

@@ -19,8 +19,9 @@
 namespace zorva {
 
 // An HTTP session with default headers, kept-alive connections and a default
-// time-out. request() waits synchronously for its answer: windows keep
-// drawing meanwhile, but user input made during the wait is dropped.
+// time-out. request() waits synchronously for its answer under the wait
+// policy installed with set_wait_policy (the program's keeps windows drawing
+// and drops user input made during the wait).
 // start() lets several exchanges of one session run at the same time.
 // A time-out of N seconds bounds the connection and, separately, every wait
 // for data; a deadline (three times the time-out unless the request names
@@ -72,8 +73,7 @@ class TimeoutSession {
 
     // The first request exactly as it would be sent: URL with its query and
     // headers in order.
-    QNetworkRequest build_request(Method method, const QString& url,
-                                  const RequestOptions& options) const;
+    QNetworkRequest build_request(const QString& url, const RequestOptions& options) const;
 
   private:
     friend class PendingRequest;

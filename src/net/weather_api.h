@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "net/pending_request.h"
-#include "net/settings.h"
 #include "net/timeout_session.h"
+#include "settings/settings.h"
 
 namespace zorva {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "reports/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 namespace zorva {
 

@@ -1,17 +1,22 @@
+#include "reports/report_document.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
+#include <algorithm>
 #include <stdexcept>
 
-#include "app/dialogs.h"
 #include "app/resource_paths.h"
-#include "app/zorva_app.h"
 #include "reports/cell_text.h"
+#include "reports/chart_page.h"
 #include "reports/pdf_report.h"
 #include "reports/report_table.h"
+#include "reports/report_texts.h"
+#include "rules/program_version.h"
 
 namespace zorva {
 namespace {
+
+constexpr double kPageBreakMargin = 12;
 
 QString font_path(const char* file) {
     return QDir(resource_file(QStringLiteral("fonts"))).filePath(QLatin1String(file));
@@ -24,30 +29,24 @@ nlohmann::json field(const nlohmann::json& record, const char* name) {
 
 }  // namespace
 
-QString ZorvaApp::_get_logo_pdf_path() {
+ReportFonts report_fonts() {
+    return {font_path("DejaVuSans.ttf"), font_path("DejaVuSans-Bold.ttf"),
+            font_path("DejaVuSans-Oblique.ttf")};
+}
+
+QString report_logo_path() {
     const QString pdf_logo = resource_file(QStringLiteral("logo-pdf.png"));
     return QFileInfo::exists(pdf_logo) ? pdf_logo
                                        : resource_file(QStringLiteral("logo-aplikacja.png"));
 }
 
-bool ZorvaApp::_ensure_pdf_fonts(PDFReport& pdf) {
-    const QString regular = font_path("DejaVuSans.ttf");
-    const QString bold = font_path("DejaVuSans-Bold.ttf");
-    const QString italic = font_path("DejaVuSans-Oblique.ttf");
-    if (!QFileInfo::exists(regular) || !QFileInfo::exists(bold)) {
-        show_error(root, QStringLiteral("Brak czcionek"),
-                   QStringLiteral("Brak plików czcionek Unicode:\n%1\n%2\n\nDodaj je do folderu "
-                                  "'fonts' obok aplikacji.")
-                       .arg(regular, bold));
-        return false;
-    }
-    pdf.add_font(PDFReport::kFamily, QString(), regular);
-    pdf.add_font(PDFReport::kFamily, QStringLiteral("B"), bold);
-    pdf.add_font(PDFReport::kFamily, QStringLiteral("I"), italic);
-    return true;
+void register_report_fonts(PDFReport& pdf, const ReportFonts& fonts) {
+    pdf.add_font(PDFReport::kFamily, QString(), fonts.regular);
+    pdf.add_font(PDFReport::kFamily, QStringLiteral("B"), fonts.bold);
+    pdf.add_font(PDFReport::kFamily, QStringLiteral("I"), fonts.italic);
 }
 
-void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>& dane) {
+void add_report_table(PDFReport& pdf, const std::vector<nlohmann::json>& records) {
     double table_width = 0;
     for (const ReportColumn& column : kReportColumns) {
         table_width += column.width;
@@ -66,7 +65,7 @@ void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>&
     pdf.ln(kReportHeaderRowHeight);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 
-    for (const nlohmann::json& record : dane) {
+    for (const nlohmann::json& record : records) {
         if (!record.is_object()) {
             throw std::runtime_error("rekord danych pogodowych nie jest obiektem JSON");
         }
@@ -82,13 +81,26 @@ void ZorvaApp::_pdf_add_table(PDFReport& pdf, const std::vector<nlohmann::json>&
     }
 }
 
-void ZorvaApp::_pdf_add_disclaimer(PDFReport& pdf) {
+void add_report_disclaimer(PDFReport& pdf) {
     pdf.ln(5);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
     pdf.set_text_color(90, 90, 90);
     pdf.multi_cell(0, 5, kReportDisclaimer, PdfDocument::Align::Center);
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
+}
+
+void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
+                            const std::vector<nlohmann::json>& records) {
+    pdf.header_right_text = report_header_text(facts.locality, facts.from, facts.to);
+    pdf.footer_line1 = report_footer_line1(facts.generated);
+    pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
+    pdf.set_auto_page_break(true, kPageBreakMargin);
+    pdf.alias_nb_pages(QStringLiteral("{nb}"));
+    pdf.add_page();
+    add_report_table(pdf, records);
+    add_report_disclaimer(pdf);
+    add_chart_page(pdf, records);
 }
 
 }  // namespace zorva

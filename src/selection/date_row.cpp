@@ -5,20 +5,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
-#include "app/constants.h"
-#include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "rules/date_text.h"
 #include "rules/months.h"
 #include "rules/spoken_name.h"
 #include "selection/date_rules.h"
+#include "selection/icon_label.h"
 #include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {
 
-constexpr int kIconGap = 5;
 constexpr int kListGap = 5;  // on each side of every list
 constexpr int kDayWidth = 2;
 constexpr int kMonthWidth = 11;  // "Październik"
@@ -55,13 +52,7 @@ DateRow build_date_row(QWidget* parent, const QString& label_text, QMargins oute
     line->setContentsMargins(outer);
     line->setSpacing(0);
 
-    QLabel* picture = make_label(QStringLiteral("📅"), FONT());
-    mark_decorative(picture);
-    line->addWidget(picture);
-    line->addSpacing(kIconGap);
-    QLabel* label = make_label(label_text, FONT());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    line->addWidget(label);
+    QLabel* label = add_icon_and_label(line, QStringLiteral("📅"), label_text);
     line->addSpacing(label_gap);
 
     row.day = new ReadOnlyCombo(kDayWidth);

@@ -3,16 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/accessibility.h"
-#include "app/constants.h"
-#include "app/label_style.h"
 #include "rules/spoken_name.h"
+#include "selection/icon_label.h"
 #include "selection/localities.h"
 #include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {
-constexpr int kIconGap = 5;
 constexpr int kLabelGap = 15;
 }  // namespace
 
@@ -22,13 +19,7 @@ QWidget* make_list_row(const QString& icon, const QString& label_text, int width
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    QLabel* picture = make_label(icon, FONT());
-    mark_decorative(picture);
-    line->addWidget(picture);
-    line->addSpacing(kIconGap);
-    QLabel* label = make_label(label_text, FONT());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    line->addWidget(label);
+    QLabel* label = add_icon_and_label(line, icon, label_text);
     line->addSpacing(kLabelGap);
     combo = new ReadOnlyCombo(width_chars);
     combo->setAccessibleName(name_from_label(label_text));
@@ -42,7 +33,7 @@ QWidget* make_locality_row(ReadOnlyCombo*& combo) {
     QWidget* row = make_list_row(QStringLiteral("📍"), QStringLiteral("Miejscowość:"),
                                  kLocalityListWidth, combo);
     combo->set_entries(locality_names());
-    combo->set_text(LOKALIZACJE().front().name);
+    combo->set_text(LOKALIZACJE.front().name);
     return row;
 }
 

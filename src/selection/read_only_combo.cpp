@@ -15,7 +15,7 @@ namespace zorva {
 
 ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    setFont(COMBO_FONT());
+    setFont(COMBO_FONT);
     setMinimumContentsLength(width_chars);
     // Entries have no icons; no room is kept for one.
     setIconSize(QSize(0, 0));

@@ -99,7 +99,7 @@ void ZorvaApp::show_record_values(const nlohmann::json& record) {
     // Three labels share a row. Numbers always fit; a value that is text (of
     // any length) keeps to its share, and its tool-tip shows it whole.
     const int room = window_width / 3 - kValueRoomMargin;
-    for (const ValueLabelText& text : VALUE_LABELS()) {
+    for (const ValueLabelText& text : VALUE_LABELS) {
         const QString key = QLatin1String(text.key);
         QLabel* label = labels_temp.at(key);
         const QString value = fmt_member(record, text.key);

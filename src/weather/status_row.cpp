@@ -9,7 +9,6 @@
 #include "app/redraw.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
-#include "net/weather_api.h"
 #include "weather/status_label.h"
 
 namespace zorva {
@@ -44,7 +43,7 @@ void ZorvaApp::build_status_row() {
     stack(view_column, frame_status, Placement{});
 
     // A text (not colour emoji) glyph, so the mark takes the label's blue.
-    QFont icon_font = FONT_BOLD();
+    QFont icon_font = FONT_BOLD;
     icon_font.setFamilies(
         {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Symbola")});
     pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
@@ -58,7 +57,7 @@ void ZorvaApp::build_status_row() {
     // kept for the icon beside it.
     const int room = window_width - 2 * kSideMargin - pomoc_ikona->sizeHint().width() - kIconGap;
     label_polaczenie = new StatusLabel(room);
-    label_polaczenie->setFont(FONT_BOLD());
+    label_polaczenie->setFont(FONT_BOLD);
     row->addWidget(label_polaczenie);
     row->addWidget(pomoc_ikona);
     pomoc_ikona->hide();
@@ -78,32 +77,6 @@ void ZorvaApp::set_status(const QString& text, const char* colour) {
     label_polaczenie->setText(text);
     set_text_colour(label_polaczenie, QColor(QLatin1String(colour)));
     refit(label_polaczenie);
-}
-
-void ZorvaApp::start_connection_check() {
-    connection_check_ = start_connection_probe(*http_meteostat, settings.api_host);
-}
-
-void ZorvaApp::sprawdz_polaczenie() {
-    if (!connection_check_) {
-        start_connection_check();
-    }
-    const std::unique_ptr<PendingRequest> check = std::move(connection_check_);
-    try {
-        const HttpResponse answer = check->result();
-        if (answer.status < 500) {
-            set_status(QStringLiteral("Połączenie z Meteostat OK"), "green");
-            pomoc_ikona->hide();
-        } else {
-            set_status(QStringLiteral("Błąd serwera Meteostat"), "red");
-            pomoc_ikona->show();
-        }
-    } catch (...) {
-        // Whatever kept the probe from an answer, the user learns only that
-        // the service cannot be reached.
-        set_status(QStringLiteral("Brak połączenia z Meteostat"), "red");
-        pomoc_ikona->show();
-    }
 }
 
 }  // namespace zorva

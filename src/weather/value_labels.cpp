@@ -9,7 +9,7 @@ namespace {
 const QString kDash = QStringLiteral("—");
 
 const ValueLabelText* label_text_for(const QString& key) {
-    for (const ValueLabelText& text : VALUE_LABELS()) {
+    for (const ValueLabelText& text : VALUE_LABELS) {
         if (key == QLatin1String(text.key)) {
             return &text;
         }
@@ -19,17 +19,14 @@ const ValueLabelText* label_text_for(const QString& key) {
 
 }  // namespace
 
-const std::vector<ValueLabelText>& VALUE_LABELS() {
-    static const std::vector<ValueLabelText> labels = {
-        {"tmin", QStringLiteral("Tmin: "), QStringLiteral("°C"), QStringLiteral("blue")},
-        {"tmax", QStringLiteral("Tmax: "), QStringLiteral("°C"), QStringLiteral("red")},
-        {"tavg", QStringLiteral("Śr: "), QStringLiteral("°C"), QStringLiteral("orange")},
-        {"prcp", QStringLiteral("Opad: "), QStringLiteral(" mm"), QStringLiteral("#2b7a0b")},
-        {"wspd", QStringLiteral("Wiatr: "), QStringLiteral(" km/h"), QStringLiteral("#444")},
-        {"pres", QStringLiteral("Ciśn: "), QStringLiteral(" hPa"), QStringLiteral("#6a0dad")},
-    };
-    return labels;
-}
+const std::vector<ValueLabelText> VALUE_LABELS = {
+    {"tmin", QStringLiteral("Tmin: "), QStringLiteral("°C"), QStringLiteral("blue")},
+    {"tmax", QStringLiteral("Tmax: "), QStringLiteral("°C"), QStringLiteral("red")},
+    {"tavg", QStringLiteral("Śr: "), QStringLiteral("°C"), QStringLiteral("orange")},
+    {"prcp", QStringLiteral("Opad: "), QStringLiteral(" mm"), QStringLiteral("#2b7a0b")},
+    {"wspd", QStringLiteral("Wiatr: "), QStringLiteral(" km/h"), QStringLiteral("#444")},
+    {"pres", QStringLiteral("Ciśn: "), QStringLiteral(" hPa"), QStringLiteral("#6a0dad")},
+};
 
 QString PLACEHOLDER_TEXT(const QString& key) {
     return value_label_text(key, kDash);

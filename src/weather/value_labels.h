@@ -16,7 +16,7 @@ struct ValueLabelText {
 };
 
 // The six labels in key order: tmin, tmax, tavg, prcp, wspd, pres.
-const std::vector<ValueLabelText>& VALUE_LABELS();
+extern const std::vector<ValueLabelText> VALUE_LABELS;
 
 inline const QString PLACEHOLDER_COLOR = QStringLiteral("#9a9a9a");
 

@@ -42,7 +42,7 @@ QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelText>& texts, s
             line->addSpacing(2 * side_gap);
         }
         const QString key = QLatin1String(texts[i].key);
-        QLabel* label = make_label(PLACEHOLDER_TEXT(key), FONT_BOLD(), QColor(PLACEHOLDER_COLOR));
+        QLabel* label = make_label(PLACEHOLDER_TEXT(key), FONT_BOLD, QColor(PLACEHOLDER_COLOR));
         line->addWidget(label);
         labels[key] = label;
     }
@@ -53,7 +53,7 @@ QHBoxLayout* value_row(int side_gap, const std::vector<ValueLabelText>& texts, s
 }  // namespace
 
 void ZorvaApp::build_weather_form() {
-    label_tytul = make_label(QStringLiteral("Sprawdź archiwalną pogodę:"), FONT(), QColor(FG));
+    label_tytul = make_label(QStringLiteral("Sprawdź archiwalną pogodę:"), FONT, QColor(FG));
     stack(view_column, label_tytul, Placement{0, 5});
 
     frame_form = new QWidget;
@@ -82,14 +82,14 @@ void ZorvaApp::update_days_pogoda() {
 }
 
 void ZorvaApp::build_weather_values() {
-    loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT(), QColor("#0078D7"));
+    loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT, QColor("#0078D7"));
 
     frame_temp = new QWidget;
     auto* rows = new QVBoxLayout(frame_temp);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(kValueRowGap);
-    rows->addLayout(value_row(kUpperValueGap, VALUE_LABELS(), 0, labels_temp));
-    rows->addLayout(value_row(kLowerValueGap, VALUE_LABELS(), 3, labels_temp));
+    rows->addLayout(value_row(kUpperValueGap, VALUE_LABELS, 0, labels_temp));
+    rows->addLayout(value_row(kLowerValueGap, VALUE_LABELS, 3, labels_temp));
     stack(view_column, frame_temp, Placement{5, 5});
 
     btn_sprawdz = new QPushButton(kCheckText);

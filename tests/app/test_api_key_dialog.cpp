@@ -20,8 +20,9 @@
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "net/settings.h"
 #include "scripted_dialogs.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "test_server.h"
 
 using namespace zorva;

@@ -135,7 +135,7 @@ void StartupTest::missing_logo_and_icon_are_tolerated() {
 
     QVERIFY(app->logo_img.isNull());
     QCOMPARE(app->label_logo->text(), QStringLiteral("Logo"));
-    QCOMPARE(app->label_logo->font(), FONT_BOLD());
+    QCOMPARE(app->label_logo->font(), FONT_BOLD.font());
     QVERIFY(app->root->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
     QVERIFY(app->frame_status != nullptr);
     QVERIFY(dialogs.messages.isEmpty());

@@ -20,9 +20,9 @@ class HelpWindowsTest : public QObject {
 };
 
 void HelpWindowsTest::change_log_text_is_complete_and_ordered() {
-    QCOMPARE(ZMIANY().size(), size_t(15));
+    QCOMPARE(ZMIANY.size(), size_t(15));
     int entries = 0;
-    for (const auto& version : ZMIANY()) {
+    for (const auto& version : ZMIANY) {
         entries += static_cast<int>(version.second.size());
     }
     QCOMPARE(entries, 38);

@@ -12,8 +12,9 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "keyring/keyring.h"
-#include "net/settings.h"
 #include "scripted_dialogs.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "test_server.h"
 
 using namespace zorva;

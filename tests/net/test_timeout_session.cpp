@@ -86,9 +86,7 @@ void TimeoutSessionTest::sends_ordinary_headers_and_ordered_query() {
 
     // The server's header map is sorted, so order is checked on the request as built.
     const QList<QByteArray> names =
-        session_
-            ->build_request(TimeoutSession::Method::Get, testworld::address(server_, "/"), options)
-            .rawHeaderList();
+        session_->build_request(testworld::address(server_, "/"), options).rawHeaderList();
     QVERIFY(names.indexOf("X-First") < names.indexOf("X-Second"));
     QCOMPARE(session_->default_timeout(), 20.0);
 }

@@ -10,6 +10,7 @@
 #include "app_harness.h"
 #include "pdf_reader.h"
 #include "report_fixtures.h"
+#include "reports_view_fixture.h"
 #include "rules/clock.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -20,7 +21,7 @@ using testworld::january;
 using testworld::kJanuary;
 using testworld::Reply;
 
-class ArchivedReportTest : public QObject {
+class ArchivedReportTest : public QObject, testworld::ReportsViewFixture {
     Q_OBJECT
   private slots:
     void initTestCase();
@@ -28,16 +29,6 @@ class ArchivedReportTest : public QObject {
     void cleanup();
     void archived_report_stands_in_for_the_service_data();
     void archived_report_stands_in_for_the_service();
-
-  private:
-    void choose_january(int first = 1, int last = 31) {
-        testworld::choose_january(*program_.app, first, last);
-    }
-    void click_generate() { QTest::mouseClick(program_.app->btn_generuj, Qt::LeftButton); }
-
-    testworld::TestServer server_;
-    testworld::RunningProgram program_;
-    QTemporaryDir out_;
 };
 
 void ArchivedReportTest::initTestCase() {
@@ -45,15 +36,11 @@ void ArchivedReportTest::initTestCase() {
 }
 
 void ArchivedReportTest::init() {
-    server_.clear_script();
-    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31))));
-    program_.app->set_tab(QStringLiteral("Raporty"));
-    server_.clear_requests();
+    QVERIFY(start_in_reports_view());
 }
 
 void ArchivedReportTest::cleanup() {
-    program_.stop();
-    set_base_path_for_tests(testworld::source_resources());
+    stop_program();
 }
 
 void ArchivedReportTest::archived_report_stands_in_for_the_service_data() {

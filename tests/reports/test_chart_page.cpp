@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "app/resource_paths.h"
-#include "app/zorva_app.h"
 #include "app_harness.h"
 #include "pdf_reader.h"
 #include "reports/chart_page.h"
 #include "reports/pdf_report.h"
+#include "reports/report_document.h"
 
 using namespace zorva;
 using testworld::PdfContents;
@@ -60,17 +60,16 @@ std::vector<nlohmann::json> unknown_days(int count) {
 }
 
 // Composes a report the way the export does, the chart page when asked.
-void write_report(ZorvaApp& app, const std::vector<nlohmann::json>& records, const QString& path,
-                  bool charts) {
-    PDFReport pdf(app._get_logo_pdf_path(), QStringLiteral("Różan | zakres"));
+void write_report(const std::vector<nlohmann::json>& records, const QString& path, bool charts) {
+    PDFReport pdf(report_logo_path(), QStringLiteral("Różan | zakres"));
     pdf.set_auto_page_break(true, 12);
     pdf.alias_nb_pages(QStringLiteral("{nb}"));
     pdf.footer_line1 = QStringLiteral("Wygenerowano: 05-03-2025, godz. 14:07");
     pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
-    QVERIFY(app._ensure_pdf_fonts(pdf));
+    register_report_fonts(pdf, report_fonts());
     pdf.add_page();
-    app._pdf_add_table(pdf, records);
-    app._pdf_add_disclaimer(pdf);
+    add_report_table(pdf, records);
+    add_report_disclaimer(pdf);
     if (charts) {
         add_chart_page(pdf, records);
     }
@@ -120,20 +119,15 @@ class ChartPageTest : public QObject {
     void missing_means_leave_a_gap_in_the_line();
 
   private:
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<ZorvaApp> app_;
     QTemporaryDir out_;
 };
 
 void ChartPageTest::init() {
-    env_ = std::make_unique<testworld::Environment>();
-    env_->set("ZORVA_API_HOST", testworld::closed_host());
-    app_ = std::make_unique<ZorvaApp>();
+    set_base_path_for_tests(testworld::source_resources());
 }
 
 void ChartPageTest::cleanup() {
-    app_.reset();
-    env_.reset();
+    set_base_path_for_tests(QString());
 }
 
 void ChartPageTest::chart_page_ends_the_report_data() {
@@ -167,7 +161,7 @@ void ChartPageTest::chart_page_ends_the_report() {
     QFETCH(int, no_data);
 
     const QString path = out_.filePath(QStringLiteral("raport.pdf"));
-    write_report(*app_, count > 0 ? days(first, count) : unknown_days(31), path, true);
+    write_report(count > 0 ? days(first, count) : unknown_days(31), path, true);
     QVERIFY(testworld::pdf_structure_ok(path));
     // Where the README's picture comes from: the reports kept for a look.
     const QString keep = qEnvironmentVariable("ZORVA_KEEP_CHART_PAGES");
@@ -238,8 +232,8 @@ void ChartPageTest::table_pages_stay_as_they_were() {
     for (const int count : {31, 83, 3653}) {
         const QString plain = out_.filePath(QStringLiteral("bez.pdf"));
         const QString charted = out_.filePath(QStringLiteral("z.pdf"));
-        write_report(*app_, days(QDate(2015, 1, 1), count), plain, false);
-        write_report(*app_, days(QDate(2015, 1, 1), count), charted, true);
+        write_report(days(QDate(2015, 1, 1), count), plain, false);
+        write_report(days(QDate(2015, 1, 1), count), charted, true);
         const PdfContents before = testworld::read_pdf_text(plain);
         const PdfContents after = testworld::read_pdf_text(charted);
         QCOMPARE(after.pages, before.pages + 1);
@@ -255,7 +249,7 @@ void ChartPageTest::table_pages_stay_as_they_were() {
 void ChartPageTest::missing_means_leave_a_gap_in_the_line() {
     // 28 days; the mean is missing on days 10 to 16 (counted from 0).
     const QString path = out_.filePath(QStringLiteral("luka.pdf"));
-    write_report(*app_, days(QDate(2025, 2, 1), 28, 10), path, true);
+    write_report(days(QDate(2025, 2, 1), 28, 10), path, true);
     const int dpi = 100;
     const QImage page = testworld::render_pdf_page(path, 2, dpi);
     QVERIFY(!page.isNull());

@@ -4,11 +4,11 @@
 #include <QTest>
 
 #include "app/resource_paths.h"
-#include "app/zorva_app.h"
 #include "app_harness.h"
 #include "pdf_reader.h"
 #include "reports/cell_text.h"
 #include "reports/pdf_report.h"
+#include "reports/report_document.h"
 
 using namespace zorva;
 using testworld::PdfContents;
@@ -36,18 +36,18 @@ std::vector<nlohmann::json> days(int count) {
 }
 
 // Composes and writes a report the way the export does.
-void write_report(ZorvaApp& app, const std::vector<nlohmann::json>& records, const QString& path) {
-    PDFReport pdf(app._get_logo_pdf_path(), QStringLiteral("Różan | 01-01-2025 – 31-01-2025"));
+void write_report(const std::vector<nlohmann::json>& records, const QString& path) {
+    PDFReport pdf(report_logo_path(), QStringLiteral("Różan | 01-01-2025 – 31-01-2025"));
     pdf.set_auto_page_break(true, 12);
     pdf.alias_nb_pages(QStringLiteral("{nb}"));
     pdf.footer_line1 = QStringLiteral(
         "Wygenerowano: 05-03-2025, godz. 14:07 na podstawie danych "
         "z Meteostat.");
     pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
-    QVERIFY(app._ensure_pdf_fonts(pdf));
+    register_report_fonts(pdf, report_fonts());
     pdf.add_page();
-    app._pdf_add_table(pdf, records);
-    app._pdf_add_disclaimer(pdf);
+    add_report_table(pdf, records);
+    add_report_disclaimer(pdf);
     pdf.output(path);
 }
 
@@ -80,20 +80,15 @@ class PdfReportTest : public QObject {
     void text_wider_than_the_line_is_wrapped_inside_the_margins();
 
   private:
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<ZorvaApp> app_;
     QTemporaryDir out_;
 };
 
 void PdfReportTest::init() {
-    env_ = std::make_unique<testworld::Environment>();
-    env_->set("ZORVA_API_HOST", testworld::closed_host());
-    app_ = std::make_unique<ZorvaApp>();
+    set_base_path_for_tests(testworld::source_resources());
 }
 
 void PdfReportTest::cleanup() {
-    app_.reset();
-    env_.reset();
+    set_base_path_for_tests(QString());
 }
 
 void PdfReportTest::pages_and_footers_data() {
@@ -111,7 +106,7 @@ void PdfReportTest::pages_and_footers() {
     QFETCH(int, pages);
     QFETCH(int, disclaimer_page);
     const QString path = out_.filePath(QStringLiteral("report-%1.pdf").arg(records));
-    write_report(*app_, days(records), path);
+    write_report(days(records), path);
     QString report;
     QVERIFY2(testworld::pdf_structure_ok(path, &report), qPrintable(report));
 
@@ -149,7 +144,7 @@ void PdfReportTest::pages_and_footers() {
 
 void PdfReportTest::layout_matches_the_page_plan() {
     const QString path = out_.filePath(QStringLiteral("plan.pdf"));
-    write_report(*app_, days(3), path);
+    write_report(days(3), path);
     const PdfContents pdf = testworld::read_pdf_text(path);
 
     const PdfLine* title = pdf.find(QStringLiteral("Raport pogodowy"));
@@ -197,7 +192,7 @@ void PdfReportTest::layout_matches_the_page_plan() {
 
 void PdfReportTest::faces_are_embedded_subsets_with_unicode_text() {
     const QString path = out_.filePath(QStringLiteral("fonts.pdf"));
-    write_report(*app_, days(2), path);
+    write_report(days(2), path);
     const std::vector<testworld::PdfFont> fonts = testworld::read_pdf_fonts(path);
     QStringList names;
     for (const auto& font : fonts) {
@@ -245,7 +240,7 @@ void PdfReportTest::cell_texts() {
         row["prcp"] = nlohmann::json::parse(value.toStdString());
     }
     const QString path = out_.filePath(QStringLiteral("cell.pdf"));
-    write_report(*app_, {row}, path);
+    write_report({row}, path);
     const PdfContents pdf = testworld::read_pdf_text(path);
     const PdfLine* line = pdf.find(QStringLiteral("01-01-2025"));
     QVERIFY(line != nullptr);
@@ -306,7 +301,7 @@ void PdfReportTest::logo_choice() {
     testworld::ScriptedDialogs dialogs;
 
     const QString path = out_.filePath(QStringLiteral("logo.pdf"));
-    write_report(*app_, days(45), path);
+    write_report(days(45), path);
     const std::vector<testworld::PdfImage> images = testworld::read_pdf_images(path);
     const PdfContents pdf = testworld::read_pdf_text(path);
     QCOMPARE(pdf.pages, 2);
@@ -325,7 +320,7 @@ void PdfReportTest::logo_choice() {
 
 void PdfReportTest::text_wider_than_the_line_is_wrapped_inside_the_margins() {
     const QString path = out_.filePath(QStringLiteral("wrap.pdf"));
-    write_report(*app_, days(1), path);
+    write_report(days(1), path);
     const PdfContents pdf = testworld::read_pdf_text(path);
     int disclaimer_lines = 0;
     double previous_bottom = 0;

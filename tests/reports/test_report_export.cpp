@@ -12,6 +12,7 @@
 #include "app_harness.h"
 #include "pdf_reader.h"
 #include "report_fixtures.h"
+#include "reports_view_fixture.h"
 #include "rules/clock.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
@@ -23,7 +24,7 @@ using testworld::kJanuary;
 using testworld::Reply;
 using testworld::set_row;
 
-class ReportExportTest : public QObject {
+class ReportExportTest : public QObject, testworld::ReportsViewFixture {
     Q_OBJECT
   private slots:
     void initTestCase();
@@ -34,16 +35,6 @@ class ReportExportTest : public QObject {
     void export_outcome();
     void busy_button_is_drawn_during_the_wait();
     void failed_export_leaves_an_existing_file_unchanged();
-
-  private:
-    void choose_january(int first = 1, int last = 31) {
-        testworld::choose_january(*program_.app, first, last);
-    }
-    void click_generate() { QTest::mouseClick(program_.app->btn_generuj, Qt::LeftButton); }
-
-    testworld::TestServer server_;
-    testworld::RunningProgram program_;
-    QTemporaryDir out_;
 };
 
 void ReportExportTest::initTestCase() {
@@ -51,15 +42,11 @@ void ReportExportTest::initTestCase() {
 }
 
 void ReportExportTest::init() {
-    server_.clear_script();
-    QVERIFY(program_.start(server_, QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31))));
-    program_.app->set_tab(QStringLiteral("Raporty"));
-    server_.clear_requests();
+    QVERIFY(start_in_reports_view());
 }
 
 void ReportExportTest::cleanup() {
-    program_.stop();
-    set_base_path_for_tests(testworld::source_resources());
+    stop_program();
 }
 
 void ReportExportTest::reports_view_starts_with_31_days() {

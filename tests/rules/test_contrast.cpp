@@ -127,7 +127,7 @@ void ContrastTest::pairs_data() {
     // Value labels: placeholders, then each value in its colour.
     pair("value placeholder") << QColor(PLACEHOLDER_COLOR) << bg << text << 2.47;
     const std::map<QString, double> short_values = {{"tmax", 3.51}, {"tavg", 1.73}};
-    for (const ValueLabelText& label : VALUE_LABELS()) {
+    for (const ValueLabelText& label : VALUE_LABELS) {
         const QString key = QLatin1String(label.key);
         const auto known = short_values.find(key);
         QTest::newRow(qPrintable(QStringLiteral("value: ") + key))

@@ -49,9 +49,9 @@ class DateRulesTest : public QObject {
 };
 
 void DateRulesTest::vocabulary() {
-    QCOMPARE(LOKALIZACJE().size(), size_t(10));
-    QCOMPARE(LOKALIZACJE().front().name, QStringLiteral("Maków Mazowiecki"));
-    QCOMPARE(LOKALIZACJE().back().name, QStringLiteral("Rzewnie"));
+    QCOMPARE(LOKALIZACJE.size(), size_t(10));
+    QCOMPARE(LOKALIZACJE.front().name, QStringLiteral("Maków Mazowiecki"));
+    QCOMPARE(LOKALIZACJE.back().name, QStringLiteral("Rzewnie"));
     QCOMPARE(find_locality(QStringLiteral("Młynarze"))->lat, 53.033);
     QCOMPARE(find_locality(QStringLiteral("Płoniawy-Bramura"))->lon, 21.05);
     QVERIFY(find_locality(QStringLiteral("Makow Mazowiecki")) == nullptr);

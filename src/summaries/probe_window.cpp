@@ -1,4 +1,4 @@
-#include "reports/probe_window.h"
+#include "summaries/probe_window.h"
 
 #include <algorithm>
 

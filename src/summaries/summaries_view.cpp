@@ -7,17 +7,14 @@
 #include "app/busy_button.h"
 #include "app/dialogs.h"
 #include "app/stacking.h"
-#include "app/startup_log.h"
 #include "app/styles.h"
 #include "app/zorva_app.h"
+#include "files/atomic_file.h"
 #include "net/request_failure.h"
 #include "net/site.h"
-#include "reports/atomic_file.h"
-#include "reports/month_probe.h"
-#include "reports/summary_months.h"
-#include "rules/clock.h"
 #include "selection/locality_row.h"
 #include "selection/read_only_combo.h"
+#include "summaries/summary_months.h"
 
 namespace zorva {
 namespace {
@@ -42,15 +39,7 @@ void ZorvaApp::build_summaries_row() {
     row->layout()->setContentsMargins(kSideGap, 8, kSideGap, 0);
     column->addWidget(row);
 
-    // Sent when the program was made; only collected here.
-    qCInfo(zorva_startup) << "collecting the month probe";
-    const std::unique_ptr<MonthProbe> probe = std::move(month_probe_);
-    const QStringList months =
-        probe ? probe->result()
-              : probe_summary_months(*http, settings.site_url, local_now().date());
     combo_z_miesiacrok->set_empty_note(kNoSummaries);
-    combo_z_miesiacrok->set_entries(months);
-    combo_z_miesiacrok->set_text(months.isEmpty() ? QString() : months.last());
 
     btn_zestawienia = new QPushButton(kIdleText);
     style_action_button(btn_zestawienia, 0, kButtonWidthChars);

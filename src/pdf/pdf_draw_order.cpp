@@ -1,4 +1,4 @@
-#include "reports/pdf_draw_order.h"
+#include "pdf/pdf_draw_order.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,8 @@
 #include <QTest>
 
 #include "app_harness.h"
-#include "net/settings.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 using namespace zorva;
 

@@ -6,7 +6,7 @@
 namespace zorva {
 
 // A file written piece by piece (a download as it arrives, a document at
-// once). The pieces go into a new file beside the target, which takes the
+// once; the settings file). The pieces go into a new file beside the target, which takes the
 // target's place only on commit(): an interrupted or failed write leaves no
 // partial file and an existing file byte for byte as it was. A folder that
 // takes no new files is refused rather than written in place, since an
@@ -14,7 +14,14 @@ namespace zorva {
 // Failures throw std::runtime_error with a Polish description.
 class AtomicFile {
   public:
-    explicit AtomicFile(QString path) : path_(std::move(path)) {}
+    // Who may read the finished file: whoever could read the file it
+    // replaces (a new file as the umask allows), or its owner alone (0600)
+    // for a file that may hold a secret. Either way the unfinished file is
+    // the owner's alone.
+    enum class Access { AsBefore, OwnerOnly };
+
+    explicit AtomicFile(QString path, Access access = Access::AsBefore)
+        : path_(std::move(path)), access_(access) {}
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -27,6 +34,7 @@ class AtomicFile {
     void discard();
 
     QString path_;
+    Access access_;
     QByteArray temporary_;
     int fd_ = -1;
 };

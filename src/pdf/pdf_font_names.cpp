@@ -1,4 +1,4 @@
-#include "reports/pdf_font_names.h"
+#include "pdf/pdf_font_names.h"
 
 #include <QRegularExpression>
 #include <map>

@@ -1,4 +1,4 @@
-#include "reports/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "reports/file_errors.h"
+#include "files/file_errors.h"
 
 namespace zorva {
 namespace {
@@ -83,7 +83,8 @@ void AtomicFile::commit() {
         open();  // an empty body still makes a file
     }
     const QByteArray target = QFile::encodeName(path_);
-    if (::fchmod(fd_, target_mode(target)) != 0 || ::fsync(fd_) != 0) {
+    const mode_t mode = access_ == Access::OwnerOnly ? 0600 : target_mode(target);
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
         throw file_failure(QStringLiteral("nie można zapisać pliku"), path_, errno);
     }
     const int fd = fd_;

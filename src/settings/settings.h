@@ -21,15 +21,10 @@ struct Settings {
     QString ca_file;                      // extra trusted certificates (PEM), optional
 };
 
-// The file read for settings not given in the environment:
-// $XDG_CONFIG_HOME/zorva/zorva.ini (by default ~/.config/zorva/zorva.ini).
-QString settings_file_path();
-
 // Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL and ZORVA_CA_FILE from
 // the environment, then the keys API_KEY, API_HOST, SITE_URL and CA_FILE from
-// the settings file for anything the environment leaves unset. Only read
-// here: the one thing the program ever writes into it is the API key, when
-// the person asks for that (keyring/key_file.h).
+// the settings file (settings_file.h) for anything the environment leaves
+// unset.
 Settings load_settings();
 
 }  // namespace zorva

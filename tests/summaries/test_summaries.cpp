@@ -9,10 +9,10 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "reports/month_probe.h"
-#include "reports/summary_months.h"
 #include "selection/read_only_combo.h"
 #include "site_paths.h"
+#include "summaries/month_probe.h"
+#include "summaries/summary_months.h"
 #include "test_server.h"
 
 using namespace zorva;

@@ -1,4 +1,4 @@
-#include "reports/file_errors.h"
+#include "files/file_errors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "reports/month_probe.h"
+#include "summaries/month_probe.h"
 
 #include <QDeadlineTimer>
 #include <QUrl>
@@ -7,8 +7,8 @@
 #include "net/pending_request.h"
 #include "net/site.h"
 #include "net/timeout_session.h"
-#include "reports/summary_months.h"
 #include "rules/date_text.h"
+#include "summaries/summary_months.h"
 
 namespace zorva {
 namespace {

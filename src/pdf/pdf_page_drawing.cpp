@@ -6,9 +6,9 @@
 #include <QPdfWriter>
 #include <stdexcept>
 
-#include "reports/atomic_file.h"
-#include "reports/pdf_document.h"
-#include "reports/pdf_font_names.h"
+#include "files/atomic_file.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font_names.h"
 
 namespace zorva {
 namespace {

@@ -14,11 +14,11 @@
 #include "latency_proxy.h"
 #include "net/timeout_session.h"
 #include "nginx_site.h"
-#include "reports/month_probe.h"
-#include "reports/summary_months.h"
 #include "rules/date_text.h"
 #include "selection/read_only_combo.h"
 #include "site_paths.h"
+#include "summaries/month_probe.h"
+#include "summaries/summary_months.h"
 #include "test_server.h"
 
 using namespace zorva;

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "app_harness.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_draw_order.h"
 #include "pdf_reader.h"
-#include "reports/pdf_document.h"
-#include "reports/pdf_draw_order.h"
 
 using namespace zorva;
 

@@ -20,7 +20,7 @@
 #include <exception>
 
 #include "app/application.h"
-#include "reports/atomic_file.h"
+#include "files/atomic_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

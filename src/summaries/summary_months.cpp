@@ -1,4 +1,4 @@
-#include "reports/summary_months.h"
+#include "summaries/summary_months.h"
 
 #include <QRegularExpression>
 #include <QStringList>

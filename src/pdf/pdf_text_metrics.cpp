@@ -1,4 +1,4 @@
-#include "reports/pdf_text_metrics.h"
+#include "pdf/pdf_text_metrics.h"
 
 #include <QList>
 

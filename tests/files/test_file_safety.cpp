@@ -11,8 +11,8 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "reports/atomic_file.h"
-#include "reports/file_errors.h"
+#include "files/atomic_file.h"
+#include "files/file_errors.h"
 #include "selection/read_only_combo.h"
 #include "test_server.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "reports/pdf_draw_order.h"
-#include "reports/pdf_text_metrics.h"
+#include "pdf/pdf_draw_order.h"
+#include "pdf/pdf_text_metrics.h"
 
 namespace zorva {
 
@@ -35,7 +35,6 @@ class PdfDocument {
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     double page_width() const { return page_width_; }
-    double page_height() const { return page_height_; }
     void set_margins(double left, double top, double right);
     void set_cell_margin(double margin) { cell_margin_ = margin; }
     void set_line_width(double width) { line_width_ = width; }
@@ -52,7 +51,6 @@ class PdfDocument {
     void set_draw_color(int r, int g, int b) { state_.draw = QColor(r, g, b); }
     void set_fill_color(int r, int g, int b) { state_.fill = QColor(r, g, b); }
 
-    double get_x() const { return x_; }
     double get_y() const { return y_; }
     void set_x(double x);
     // A negative y counts from the bottom edge; x returns to the left margin.

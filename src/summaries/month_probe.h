@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "reports/probe_window.h"
+#include "summaries/probe_window.h"
 
 namespace zorva {
 

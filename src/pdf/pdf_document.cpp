@@ -1,4 +1,4 @@
-#include "reports/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 #include <QFile>
 #include <QFontDatabase>

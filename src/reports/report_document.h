@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace zorva {
+
+class PDFReport;
+
+// What a weather report is about, besides its records.
+struct ReportFacts {
+    QString locality;
+    QDate from;
+    QDate to;
+    QDateTime generated;  // the moment the footer names
+};
+
+// The report's three faces in the resource folder's "fonts".
+struct ReportFonts {
+    QString regular;
+    QString bold;
+    QString italic;
+};
+ReportFonts report_fonts();
+
+// The logo the report's pages carry: "logo-pdf.png", else the program's logo.
+QString report_logo_path();
+
+// Registers the faces under PDFReport::kFamily. Throws std::runtime_error
+// when a font file cannot be read as a font.
+void register_report_fonts(PDFReport& pdf, const ReportFonts& fonts);
+
+// The table of the records, one row per record in the given order, its
+// header row on the first page only. Throws std::runtime_error for a record
+// that is not a JSON object.
+void add_report_table(PDFReport& pdf, const std::vector<nlohmann::json>& records);
+
+// The disclaimer that closes the table.
+void add_report_disclaimer(PDFReport& pdf);
+
+// The whole report on a document whose fonts are registered: the page
+// header and footer from `facts`, the table, the disclaimer and the chart
+// page. Nothing here needs a window: tests and benchmarks lay out reports
+// with it as the export does.
+void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
+                            const std::vector<nlohmann::json>& records);
+
+}  // namespace zorva
