@@ -15,7 +15,8 @@ namespace zorva {
 // counts when it is a JSON number; null, a missing member or a text is
 // missing and is left out of its figure.
 
-// An extreme value and the day it was reached: the first such day on a tie.
+// An extreme value and the day it was reached. Values are compared as
+// numbers; on a tie the first date wins, whatever order the records came in.
 // `value` is the record's number as received (12 stays 12, 12.0 stays 12.0).
 struct DatedValue {
     nlohmann::json value;
@@ -37,7 +38,7 @@ struct Lacking {
 
 struct PeriodFigures {
     int days_in_period = 0;
-    int days_with_data = 0;  // days of the period that have a record
+    int days_with_data = 0;           // days of the period that have a record
     std::optional<double> mean_tavg;  // mean of the daily means
     std::optional<DatedValue> lowest_tmin;
     std::optional<DatedValue> highest_tmax;
@@ -75,8 +76,10 @@ inline const QString kPeriodSummaryTitle = QStringLiteral("Podsumowanie okresu")
 // written as the report's table writes them (a point before decimals); a
 // computed mean or total is rounded to one decimal place first, and -0.0
 // after rounding is written 0.0. Dates are DD-MM-YYYY. A figure that lacked
-// some days says so after it ("brak danych: 3 dni"); a figure without any
-// value is "brak danych".
+// some days says so after it ("3.4 °C; brak danych: 3 dni"); a figure without
+// any value, or a count of days none of which had its value, is "brak
+// danych"; known precipitation without a dry day is a dry run of "0 dni". A
+// number and its unit are joined by UNIT_SPACE.
 std::vector<SummaryLine> period_summary_lines(const PeriodFigures& figures);
 
 // The definitions printed in a short note under the block.
