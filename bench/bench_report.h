@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <cstdio>
@@ -14,9 +15,10 @@
 
 // Composes and writes a weather report of `records` as the export does, with
 // fixed header and footer texts; without its chart page when `charts` is
-// false. No window and no program: nothing here reaches the network.
+// false, with the period's summary page when `summary` is true. No window
+// and no program: nothing here reaches the network.
 inline void write_bench_report(const std::vector<nlohmann::json>& records, const QString& path,
-                               bool charts = true) {
+                               bool charts = true, bool summary = false) {
     zorva::PDFReport pdf(zorva::report_logo_path(), QStringLiteral("Maków Mazowiecki | bench"));
     pdf.set_auto_page_break(true, 12);
     pdf.alias_nb_pages(QStringLiteral("{nb}"));
@@ -31,6 +33,13 @@ inline void write_bench_report(const std::vector<nlohmann::json>& records, const
     pdf.add_page();
     zorva::add_report_table(pdf, records);
     zorva::add_report_disclaimer(pdf);
+    if (summary && !records.empty()) {
+        const auto day = [&](std::size_t index) {
+            return QDate::fromString(
+                QString::fromStdString(records[index]["date"].get<std::string>()), Qt::ISODate);
+        };
+        zorva::add_period_summary(pdf, records, day(0), day(records.size() - 1));
+    }
     if (charts) {
         zorva::add_chart_page(pdf, records);
     }

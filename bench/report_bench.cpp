@@ -23,6 +23,7 @@
 #include "qt_table_baseline.h"
 #include "reports/csv_report.h"
 #include "reports/report_document.h"
+#include "rules/period_summary.h"
 
 using namespace zorva;
 
@@ -143,6 +144,44 @@ int main(int argc, char** argv) {
     }
     std::printf("3651 records: without chart page %.1f ms, with %.1f ms: +%.1f %%\n",
                 without_charts, with_charts, (with_charts / without_charts - 1) * 100);
+
+    // The period's summary page beside the report without it: rounds
+    // interleaved, and which goes first alternates, so neither gains by its place.
+    std::vector<double> plain_runs;
+    std::vector<double> summary_runs;
+    for (int round = 0; round < 16; ++round) {
+        const auto plain = [&] {
+            plain_runs.push_back(milliseconds_of(
+                [&] { write_bench_report(decade, folder + "/bench-plain.pdf", true, false); }));
+        };
+        const auto summed = [&] {
+            summary_runs.push_back(milliseconds_of(
+                [&] { write_bench_report(decade, folder + "/bench-summary.pdf", true, true); }));
+        };
+        if (round % 2 == 0) {
+            plain();
+            summed();
+        } else {
+            summed();
+            plain();
+        }
+    }
+    const double plain_ms = median(plain_runs);
+    const double summary_ms = median(summary_runs);
+    std::printf(
+        "3651 records, median of %zu rounds: without summary page %.1f ms, with %.1f ms: "
+        "%+.1f %%\n",
+        plain_runs.size(), plain_ms, summary_ms, (summary_ms / plain_ms - 1) * 100);
+
+    // The summary's own rules over ten years, without any drawing.
+    std::vector<double> rule_runs;
+    for (int round = 0; round < 15; ++round) {
+        rule_runs.push_back(milliseconds_of([&] {
+            period_summary_lines(period_figures(decade, QDate(2015, 1, 1), QDate(2024, 12, 31)));
+        }));
+    }
+    std::printf("3651 records: the summary's figures alone %.2f ms (median of %zu)\n",
+                median(rule_runs), rule_runs.size());
 
     const std::vector<std::string> texts = texts_of(decade);
     const QString csv_path = folder + "/bench-3651.csv";

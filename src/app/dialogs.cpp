@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/close_request.h"
 #include "app/save_file_types.h"
@@ -40,12 +41,28 @@ class QtDialogs final : public Dialogs {
         return box.exec() == QMessageBox::Yes;
     }
 
+    bool offer_to_open(QWidget* parent, const QString& title, const QString& text) override {
+        const std::unique_ptr<QMessageBox> box =
+            make_message_box(parent, MessageKind::Information, title, text);
+        QPushButton* open = box->addButton(QStringLiteral("Otwórz"), QMessageBox::ActionRole);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
+        box->exec();
+        return box->clickedButton() == open;
+    }
+
     SaveFileChoice choose_save_file(const SaveFileRequest& request) override {
         QFileDialog dialog(request.parent, request.title);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(request.name_filters);
         dialog.setDefaultSuffix(request.default_suffix);
+        if (!request.folder.isEmpty()) {
+            dialog.setDirectory(request.folder);
+        }
+        if (!request.selected_filter.isEmpty()) {
+            dialog.selectNameFilter(request.selected_filter);
+        }
         dialog.selectFile(request.initial_name);
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog, &request](const QString& filter) {
@@ -128,6 +145,10 @@ void show_error(QWidget* parent, const QString& title, const QString& text) {
 
 bool ask_question(QWidget* parent, const QString& title, const QString& text) {
     return dialogs().ask_yes_no(parent, title, text);
+}
+
+bool show_info_with_open(QWidget* parent, const QString& title, const QString& text) {
+    return !close_requested() && dialogs().offer_to_open(parent, title, text);
 }
 
 }  // namespace zorva

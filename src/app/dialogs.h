@@ -17,6 +17,8 @@ struct SaveFileRequest {
     QString initial_name;
     QStringList name_filters;  // e.g. "PDF (*.pdf)"
     QString default_suffix;    // without the dot, for the first type
+    QString folder;            // where the dialog opens; empty: wherever the toolkit likes
+    QString selected_filter;   // the type selected at first; empty: the first
     // When several types are offered, a change of type gives the proposed
     // name that type's extension, and names typed without one get it.
 };
@@ -38,6 +40,9 @@ class Dialogs {
                               const QString& text) = 0;
     // A question with the answers yes and no; true for yes.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // An information box with "OK" (the default) and "Otwórz"; true when the
+    // user chose "Otwórz".
+    virtual bool offer_to_open(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual SaveFileChoice choose_save_file(const SaveFileRequest& request) = 0;
     // The chosen path, or an empty text when the user cancelled.
     QString ask_save_file_name(const SaveFileRequest& request) {
@@ -57,5 +62,8 @@ void show_info(QWidget* parent, const QString& title, const QString& text);
 void show_warning(QWidget* parent, const QString& title, const QString& text);
 void show_error(QWidget* parent, const QString& title, const QString& text);
 bool ask_question(QWidget* parent, const QString& title, const QString& text);
+// The information box that ends a save, with "Otwórz" beside "OK"; true when
+// the user chose "Otwórz".
+bool show_info_with_open(QWidget* parent, const QString& title, const QString& text);
 
 }  // namespace zorva

@@ -215,6 +215,13 @@ void PdfDocument::multi_cell(double width, double line_height, const QString& te
     x_ = left_;
 }
 
+double PdfDocument::multi_cell_height(double width, double line_height, const QString& text) const {
+    if (width == 0) {
+        width = page_width_ - right_ - x_;
+    }
+    return line_height * static_cast<double>(wrap(text, width - 2 * cell_margin_).size());
+}
+
 void PdfDocument::image(const QString& path, double x, double y, double width) {
     if (pages_.empty()) {
         add_page();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdf/pdf_draw_order.h"
+#include "pdf/pdf_properties.h"
 #include "pdf/pdf_text_metrics.h"
 
 namespace zorva {
@@ -41,6 +42,8 @@ class PdfDocument {
     void set_auto_page_break(bool on, double bottom_margin);
     // Text standing for the number of pages, replaced when the document is written.
     void alias_nb_pages(const QString& alias) { nb_alias_ = alias; }
+    // Title, author and the like, written into the document's information.
+    void set_properties(const PdfProperties& properties) { properties_ = properties; }
 
     // Registers a TrueType file as `family` in `style` ("", "B" or "I").
     // Throws std::runtime_error when the file cannot be read as a font.
@@ -66,6 +69,11 @@ class PdfDocument {
     // line; afterwards the position is at the left margin below the last line.
     void multi_cell(double width, double line_height, const QString& text,
                     Align align = Align::Left);
+    // The height multi_cell would take from the current position and font.
+    double multi_cell_height(double width, double line_height, const QString& text) const;
+    // True when `height` more millimetres fit on the page above the
+    // automatic page break.
+    bool fits_on_page(double height) const { return !needs_break(height); }
     // Height from the image's aspect ratio. Throws std::runtime_error when
     // the file cannot be read as an image.
     void image(const QString& path, double x, double y, double width);
@@ -150,6 +158,7 @@ class PdfDocument {
     bool auto_break_ = true;
     double break_trigger_ = 277;
     QString nb_alias_;
+    PdfProperties properties_;
 
     std::map<QString, Face> faces_;
     std::vector<QImage> images_;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "rules/plain_text.h"
 #include "rules/record_date.h"
 #include "rules/value_text.h"
 
@@ -29,7 +30,11 @@ QString fmt_date_ddmmyyyy(const nlohmann::json& date_val) {
     if (is_gap(date_val)) {
         return kGap;
     }
-    const QString text = as_text(date_val).trimmed();
+    // As the window shows a server's text: nothing that reorders or hides.
+    const QString text = without_format_controls(as_text(date_val)).trimmed();
+    if (text.isEmpty()) {
+        return kGap;
+    }
     const std::optional<QDate> date = record_day(text);
     if (!date) {
         return text;

@@ -1,5 +1,6 @@
 #include "reports/csv_report.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "archive/json_slices.h"
+#include "rules/plain_text.h"
 #include "rules/record_date.h"
 
 namespace zorva {
@@ -44,6 +46,22 @@ QString unquotable(QString text) {
     return text;
 }
 
+// A server's text as a field: without format and control characters (as the
+// window shows it), and kept text where a spreadsheet would take it for a
+// formula (a leading "=", "+", "-" or "@") by the usual leading apostrophe.
+// A text that is a plain number stays as it is: a spreadsheet reads it as
+// that number, nothing more.
+QString inert(const QString& text) {
+    static const QRegularExpression plain_number(
+        QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?([eE][+-]?[0-9]+)?$"));
+    QString shown = without_format_controls(text);
+    const bool formula_start = !shown.isEmpty() && QStringLiteral("=+-@").contains(shown.front());
+    if (formula_start && !plain_number.match(shown).hasMatch()) {
+        shown.prepend(QLatin1Char('\''));
+    }
+    return shown;
+}
+
 QString string_value(std::string_view token) {
     const nlohmann::json value = nlohmann::json::parse(token, nullptr, false);
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
@@ -54,7 +72,7 @@ QString value_field(std::optional<std::string_view> text) {
         return {};
     }
     if (text->front() == '"') {
-        return unquotable(string_value(*text));
+        return unquotable(inert(string_value(*text)));
     }
     QString written = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
     if (!text->empty() &&
@@ -68,9 +86,9 @@ QString date_field(std::optional<std::string_view> text) {
     if (!text || text->empty() || text->front() != '"') {
         return value_field(text);
     }
-    const QString date = string_value(*text).trimmed();
+    const QString date = without_format_controls(string_value(*text)).trimmed();
     const std::optional<QDate> day = record_day(date);
-    return day ? day->toString(Qt::ISODate) : unquotable(date);
+    return day ? day->toString(Qt::ISODate) : unquotable(inert(date));
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <QPushButton>
 
 #include "app/api_key_texts.h"
+#include "app/browser.h"
 #include "app/busy_button.h"
 #include "app/dialogs.h"
+#include "app/save_file_types.h"
 #include "app/zorva_app.h"
 #include "archive/stand_in_texts.h"
 #include "archive/weather_source.h"
 #include "files/atomic_file.h"
 #include "net/request_failure.h"
 #include "reports/csv_report.h"
+#include "reports/export_place.h"
 #include "reports/export_target.h"
 #include "reports/pdf_report.h"
 #include "reports/report_document.h"
@@ -84,13 +87,18 @@ std::optional<RangeOutcome> report_records(ZorvaApp& app, const ReportRequest& r
     return outcome;
 }
 
-// Where to save and as what, or nothing when the person cancelled.
+// Where to save and as what, or nothing when the person cancelled. The
+// dialog opens where the last report went, with its type selected.
 std::optional<ExportTarget> choose_report_file(ZorvaApp& app, const ReportRequest& request) {
+    const ExportPlace last = last_export_place();
     SaveFileRequest dialog;
     dialog.parent = app.root;
-    dialog.initial_name = report_file_name(request.place, request.from, request.to);
     dialog.name_filters = export_filters();
-    dialog.default_suffix = QStringLiteral("pdf");
+    dialog.selected_filter = filter_of(last.format);
+    dialog.default_suffix = filter_suffix(dialog.selected_filter);
+    dialog.initial_name = name_for_filter(report_file_name(request.place, request.from, request.to),
+                                          dialog.name_filters, dialog.selected_filter);
+    dialog.folder = last.folder;
     const SaveFileChoice choice = dialogs().choose_save_file(dialog);
     if (choice.path.isEmpty()) {
         return std::nullopt;
@@ -124,7 +132,10 @@ bool write_report_file(ZorvaApp& app, const ReportRequest& request, const RangeO
 void tell_report_saved(ZorvaApp& app, const ExportTarget& target) {
     const QString what =
         target.format == ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("PDF");
-    show_info(app.root, kTitle, QStringLiteral("Zapisano raport %1:\n").arg(what) + target.path);
+    if (show_info_with_open(app.root, kTitle,
+                            QStringLiteral("Zapisano raport %1:\n").arg(what) + target.path)) {
+        open_in_browser(QUrl::fromLocalFile(target.path));
+    }
 }
 
 void tell_fetch_failed(ZorvaApp& app, const RequestFailure& failure) {
@@ -182,6 +193,7 @@ void ZorvaApp::generuj_raport_pdf() {
         }
         format = target->format;
         if (write_report_file(*this, *request, *outcome, *target)) {
+            remember_export_place(*target);
             tell_report_saved(*this, *target);
         }
     } catch (const RequestFailure& failure) {

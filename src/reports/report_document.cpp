@@ -11,6 +11,7 @@
 #include "reports/pdf_report.h"
 #include "reports/report_table.h"
 #include "reports/report_texts.h"
+#include "rules/period_summary.h"
 #include "rules/program_version.h"
 
 namespace zorva {
@@ -82,16 +83,71 @@ void add_report_table(PDFReport& pdf, const std::vector<nlohmann::json>& records
 }
 
 void add_report_disclaimer(PDFReport& pdf) {
-    pdf.ln(5);
+    constexpr double kGap = 5;
+    constexpr double kLineHeight = 5;
     pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    // Never split: a disclaimer that does not fit under the table starts a
+    // page of its own.
+    if (pdf.fits_on_page(kGap + pdf.multi_cell_height(0, kLineHeight, kReportDisclaimer))) {
+        pdf.ln(kGap);
+    } else {
+        pdf.add_page();
+        pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    }
     pdf.set_text_color(90, 90, 90);
-    pdf.multi_cell(0, 5, kReportDisclaimer, PdfDocument::Align::Center);
+    pdf.multi_cell(0, kLineHeight, kReportDisclaimer, PdfDocument::Align::Center);
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 }
 
+void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
+                        QDate to) {
+    constexpr double kLabelWidth = 80;
+    constexpr double kRowHeight = 6.5;
+    pdf.add_page();
+    pdf.set_text_color(0, 0, 0);
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 12);
+    pdf.cell(0, 9, kPeriodSummaryTitle, false, PdfDocument::Next::Below);
+    pdf.ln(2);
+    pdf.set_draw_color(210, 210, 210);
+    const double left = 10;
+    const double right = pdf.page_width() - 10;
+    for (const SummaryLine& line : period_summary_lines(period_figures(records, from, to))) {
+        pdf.set_x(left);
+        pdf.set_font(PDFReport::kFamily, QString(), 9);
+        pdf.cell(kLabelWidth, kRowHeight, line.label);
+        pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
+        pdf.cell(0, kRowHeight, line.value, false, PdfDocument::Next::Below);
+        pdf.line(left, pdf.get_y(), right, pdf.get_y());
+    }
+    pdf.ln(4);
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    pdf.set_text_color(90, 90, 90);
+    pdf.multi_cell(0, 4.5, period_summary_note());
+    pdf.set_text_color(0, 0, 0);
+    pdf.set_font(PDFReport::kFamily, QString(), 8);
+}
+
+PdfProperties report_properties(const ReportFacts& facts) {
+    const QString period =
+        QStringLiteral("%1 – %2").arg(facts.from.toString(QStringLiteral("dd-MM-yyyy")),
+                                      facts.to.toString(QStringLiteral("dd-MM-yyyy")));
+    const QString program = QStringLiteral("ZORVA ") + CURRENT_VERSION;
+    PdfProperties properties;
+    properties.title = QStringLiteral("Raport pogodowy – %1, %2").arg(facts.locality, period);
+    properties.author = program;
+    properties.creator = program;
+    properties.subject =
+        QStringLiteral("Archiwalne dzienne dane pogodowe z serwisu Meteostat: %1, %2")
+            .arg(facts.locality, period);
+    properties.keywords =
+        QStringLiteral("pogoda, raport pogodowy, %1, Meteostat").arg(facts.locality);
+    return properties;
+}
+
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
                             const std::vector<nlohmann::json>& records) {
+    pdf.set_properties(report_properties(facts));
     pdf.header_right_text = report_header_text(facts.locality, facts.from, facts.to);
     pdf.footer_line1 = report_footer_line1(facts.generated);
     pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
@@ -100,6 +156,7 @@ void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
     pdf.add_page();
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);
+    add_period_summary(pdf, records, facts.from, facts.to);
     add_chart_page(pdf, records);
 }
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "pdf/pdf_properties.h"
+
 namespace zorva {
 
 class PDFReport;
@@ -41,10 +43,18 @@ void add_report_table(PDFReport& pdf, const std::vector<nlohmann::json>& records
 // The disclaimer that closes the table.
 void add_report_disclaimer(PDFReport& pdf);
 
+// "Podsumowanie okresu" on a page of its own: the figures of the period from
+// `from` to `to` (rules/period_summary.h) and the note that defines them.
+void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
+                        QDate to);
+
+// The document's title, author, subject and keywords.
+PdfProperties report_properties(const ReportFacts& facts);
+
 // The whole report on a document whose fonts are registered: the page
-// header and footer from `facts`, the table, the disclaimer and the chart
-// page. Nothing here needs a window: tests and benchmarks lay out reports
-// with it as the export does.
+// header and footer and the document's properties from `facts`, the
+// table, the disclaimer, the period's summary and the chart page. Nothing here needs a window:
+// tests and benchmarks lay out reports with it as the export does.
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
                             const std::vector<nlohmann::json>& records);
 

@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/browser.h"
 #include "app/resource_paths.h"
 #include "app/save_file_types.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "report_fixtures.h"
+#include "reports/csv_report.h"
 #include "reports/export_target.h"
 #include "test_server.h"
 
@@ -55,6 +57,10 @@ class CsvExportTest : public QObject {
     void typed_extension_decides_the_type();
     void proposed_name_follows_the_type_data();
     void proposed_name_follows_the_type();
+    void outside_text_is_inert_data();
+    void outside_text_is_inert();
+    void save_dialog_opens_where_the_last_report_went();
+    void saved_report_opens_with_one_click();
 
   private:
     void export_to(const QString& path, const QString& filter) {
@@ -184,6 +190,105 @@ void CsvExportTest::proposed_name_follows_the_type() {
     QFETCH(QString, selected);
     QFETCH(QString, proposed);
     QCOMPARE(name_for_filter(name, export_filters(), selected), proposed);
+}
+
+void CsvExportTest::outside_text_is_inert_data() {
+    QTest::addColumn<QByteArray>("record");  // as the service sent it
+    QTest::addColumn<QByteArray>("line");    // the CSV line written for it
+
+    QTest::newRow("formula in the date")
+        << QByteArray(R"j({"date":"=HYPERLINK(\"http://x\",\"a\")","tmin":-3.5})j")
+        << QByteArray("'=HYPERLINK( http://x , a );-3,5;;;;;");
+    QTest::newRow("formula starts")
+        << QByteArray(
+               R"j({"date":"2025-01-01","tmin":"+cmd","tmax":"-x","tavg":"@SUM(A1)","prcp":"=1"})j")
+        << QByteArray("2025-01-01;'+cmd;'-x;'@SUM(A1);'=1;;");
+    QTest::newRow("tab or carriage return before a formula")
+        << QByteArray(R"j({"date":"2025-01-01","tmin":"\t=1+1","tmax":"\r=2"})j")
+        << QByteArray("2025-01-01;'=1+1;'=2;;;;");
+    QTest::newRow("numbers stay numbers, negative ones too")
+        << QByteArray(R"j({"date":"2025-01-01","tmin":-12.0,"tmax":-3,"tavg":"-4.5","prcp":"+1"})j")
+        << QByteArray("2025-01-01;-12,0;-3;-4.5;+1;;");
+    QTest::newRow("bidi and format controls stripped")
+        << QByteArray(
+               R"j({"date":"\u202e2025-01-01","tmin":"a\u202eb\u200bc","tmax":"\u2066=1\u2069"})j")
+        << QByteArray("2025-01-01;abc;'=1;;;;");
+}
+
+void CsvExportTest::outside_text_is_inert() {
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, line);
+    const QByteArray csv = report_csv({record.toStdString()});
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 3);  // header, the record, the empty rest after the last CR LF
+    QCOMPARE(lines[1], line + "\r");
+}
+
+void CsvExportTest::save_dialog_opens_where_the_last_report_went() {
+    // A person with a documents folder, who has never saved a report.
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    program_.env->set("HOME", home.path());
+    program_.env->unset("XDG_DOCUMENTS_DIR");
+    QVERIFY(program_.restart());
+    program_.app->set_tab(QStringLiteral("Raporty"));
+    testworld::ScriptedDialogs& boxes = *program_.dialogs;
+    server_.script("GET", "/point/daily", Reply::ok(kAnswer, "application/json"));
+
+    QVERIFY(QDir(out_.path()).mkpath(QStringLiteral("raporty")));
+    const QString folder = out_.filePath(QStringLiteral("raporty"));
+    export_to(folder + QStringLiteral("/styczeń.csv"), kCsvFilter);
+    QCOMPARE(boxes.save_requests.size(), 1);
+    QCOMPARE(boxes.save_requests[0].folder, home.filePath(QStringLiteral("Documents")));
+    QCOMPARE(boxes.save_requests[0].selected_filter, kPdfFilter);
+    QVERIFY(boxes.save_requests[0].initial_name.endsWith(QLatin1String(".pdf")));
+
+    // The next dialog, in this run and the next, opens there with CSV chosen
+    // and the name proposed as a CSV.
+    const QString proposed =
+        QStringLiteral("Raport_pogodowy_Maków Mazowiecki_01-01-2025_do_05-01-2025.csv");
+    for (const bool restart : {false, true}) {
+        if (restart) {
+            QVERIFY(program_.restart());
+            program_.app->set_tab(QStringLiteral("Raporty"));
+        }
+        boxes.save_requests.clear();
+        export_to(QString(), kCsvFilter);  // cancelled
+        QCOMPARE(boxes.save_requests.size(), 1);
+        QCOMPARE(boxes.save_requests[0].folder, folder);
+        QCOMPARE(boxes.save_requests[0].selected_filter, kCsvFilter);
+        QCOMPARE(boxes.save_requests[0].default_suffix, QStringLiteral("csv"));
+        QCOMPARE(boxes.save_requests[0].initial_name, proposed);
+    }
+
+    // A folder that is gone sends the dialog back to the documents folder.
+    QVERIFY(QDir(folder).removeRecursively());
+    boxes.save_requests.clear();
+    export_to(QString(), kCsvFilter);
+    QCOMPARE(boxes.save_requests.size(), 1);
+    QCOMPARE(boxes.save_requests[0].folder, home.filePath(QStringLiteral("Documents")));
+}
+
+void CsvExportTest::saved_report_opens_with_one_click() {
+    QList<QUrl> opened;
+    set_browser_for_tests([&opened](const QUrl& url) { opened.append(url); });
+    testworld::ScriptedDialogs& boxes = *program_.dialogs;
+    server_.script("GET", "/point/daily", Reply::ok(kAnswer, "application/json"));
+
+    // "OK", the default, leaves the file where it is.
+    export_to(out_.filePath(QStringLiteral("tylko.csv")), kCsvFilter);
+    QCOMPARE(boxes.messages.size(), 1);
+    QVERIFY(opened.isEmpty());
+
+    for (const QString& name : {QStringLiteral("otwarty.csv"), QStringLiteral("otwarty.pdf")}) {
+        opened.clear();
+        boxes.next_open_answers = {true};
+        export_to(out_.filePath(name), kCsvFilter);
+        QCOMPARE(boxes.messages.size(), 1);
+        QVERIFY(boxes.messages[0].text.endsWith(out_.filePath(name)));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out_.filePath(name))});
+    }
+    set_browser_for_tests({});
 }
 
 QTEST_MAIN(CsvExportTest)

@@ -78,6 +78,9 @@ class PdfReportTest : public QObject {
     void logo_choice_data();
     void logo_choice();
     void text_wider_than_the_line_is_wrapped_inside_the_margins();
+    void disclaimer_stands_whole_data();
+    void disclaimer_stands_whole();
+    void whole_report_sums_up_the_period_and_names_itself();
 
   private:
     QTemporaryDir out_;
@@ -262,6 +265,8 @@ void PdfReportTest::date_texts_data() {
     QTest::newRow("empty") << QByteArray(R"("")") << "-";
     QTest::newRow("null") << QByteArray("null") << "-";
     QTest::newRow("number") << QByteArray("20240305") << "20240305";
+    QTest::newRow("bidi override") << QByteArray(R"("\u202e5002-30-40\u202c")") << "5002-30-40";
+    QTest::newRow("zero width in a date") << QByteArray(R"("2024-03-05\u200b")") << "05-03-2024";
 }
 
 void PdfReportTest::date_texts() {
@@ -336,6 +341,112 @@ void PdfReportTest::text_wider_than_the_line_is_wrapped_inside_the_margins() {
         }
     }
     QVERIFY(disclaimer_lines >= 2);
+}
+
+void PdfReportTest::disclaimer_stands_whole_data() {
+    QTest::addColumn<int>("records");
+    // Around the end of the first, second and third page: the disclaimer's
+    // three lines fit whole, in part or not at all under the last row.
+    for (const int records : {37, 38, 39, 40, 79, 80, 81, 82, 121, 122, 123, 124}) {
+        QTest::newRow(qPrintable(QString::number(records))) << records;
+    }
+}
+
+void PdfReportTest::disclaimer_stands_whole() {
+    QFETCH(int, records);
+    const QString path = out_.filePath(QStringLiteral("whole-%1.pdf").arg(records));
+    write_report(days(records), path);
+    const PdfContents pdf = testworld::read_pdf_text(path);
+    std::vector<int> pages;
+    for (const PdfLine& line : pdf.lines) {
+        if (line.text.contains(QLatin1String("Niniejszy raport")) ||
+            line.text.contains(QLatin1String("meteorologicznych."))) {
+            pages.push_back(line.page);
+        }
+    }
+    QCOMPARE(pages.size(), size_t(2));
+    QCOMPARE(pages[0], pages[1]);
+    // Every row is there before it.
+    const PdfLine* last_row =
+        pdf.find(QDate(2025, 1, 1).addDays(records - 1).toString(QStringLiteral("dd-MM-yyyy")));
+    QVERIFY(last_row != nullptr);
+    QVERIFY(last_row->page <= pages[0]);
+}
+
+void PdfReportTest::whole_report_sums_up_the_period_and_names_itself() {
+    const std::vector<nlohmann::json> records = {
+        {{"date", "2025-01-01"},
+         {"tmin", -3.2},
+         {"tmax", 1.0},
+         {"tavg", -1.0},
+         {"prcp", 0.0},
+         {"wspd", 10.5},
+         {"pres", 1010.2}},
+        {{"date", "2025-01-02"},
+         {"tmin", -5.0},
+         {"tmax", -0.5},
+         {"tavg", -2.5},
+         {"prcp", 1.2},
+         {"wspd", 22.0},
+         {"pres", 1003.0}},
+        // No record of 3 January.
+        {{"date", "2025-01-04"},
+         {"tmin", 0.5},
+         {"tmax", 3.0},
+         {"tavg", nullptr},
+         {"prcp", 12.5},
+         {"wspd", 7.0},
+         {"pres", 1021.4}},
+    };
+    const QString path = out_.filePath(QStringLiteral("whole.pdf"));
+    PDFReport pdf(report_logo_path(), QString());
+    register_report_fonts(pdf, report_fonts());
+    compose_weather_report(pdf,
+                           {QStringLiteral("Różan"), QDate(2025, 1, 1), QDate(2025, 1, 4),
+                            QDateTime(QDate(2025, 3, 5), QTime(14, 7))},
+                           records);
+    pdf.output(path);
+    QString report;
+    QVERIFY2(testworld::pdf_structure_ok(path, &report), qPrintable(report));
+
+    // Table, then the summary on a page of its own, then the charts.
+    const PdfContents contents = testworld::read_pdf_text(path);
+    QCOMPARE(contents.pages, 3);
+    QVERIFY(contents.find(QStringLiteral("Podsumowanie okresu"), 2) != nullptr);
+    QVERIFY(contents.find(QStringLiteral("Temperatura [°C]"), 3) != nullptr);
+    QStringList summary;
+    for (const PdfLine& line : contents.page_lines(2)) {
+        summary << QString(line.text).replace(QChar(0xA0), QLatin1Char(' '));
+    }
+    const QString text = summary.join(QLatin1Char('\n'));
+    for (const char* expected : {
+             "Dni w okresie 4",
+             "Dni z danymi 3",
+             "Średnia temperatura dobowa -1.8 °C; brak danych: 2 dni",
+             "Najniższa temperatura minimalna -5.0 °C (02-01-2025); brak danych: 1 dzień",
+             "Najwyższa temperatura maksymalna 3.0 °C (04-01-2025); brak danych: 1 dzień",
+             "Suma opadów 13.7 mm; brak danych: 1 dzień",
+             "Dni z przymrozkiem 2; brak danych: 1 dzień",
+             "Dni mroźne 1; brak danych: 1 dzień",
+             "Najwyższa średnia prędkość wiatru 22.0 km/h (02-01-2025); brak danych: 1 dzień",
+             "Najniższe ciśnienie 1003.0 hPa (02-01-2025); brak danych: 1 dzień",
+             "Najwyższe ciśnienie 1021.4 hPa (04-01-2025); brak danych: 1 dzień",
+             "Dzień z przymrozkiem: Tmin < 0 °C",
+         }) {
+        QVERIFY2(
+            text.contains(QString::fromUtf8(expected)),
+            qPrintable(QStringLiteral("missing: %1\n%2").arg(QString::fromUtf8(expected), text)));
+    }
+
+    // What a reader's title bar and a file manager show.
+    const std::map<QString, QString> info = testworld::read_pdf_info(path);
+    QCOMPARE(info.at(QStringLiteral("Title")),
+             QStringLiteral("Raport pogodowy – Różan, 01-01-2025 – 04-01-2025"));
+    QCOMPARE(info.at(QStringLiteral("Author")), QStringLiteral("ZORVA 2.4"));
+    QCOMPARE(info.at(QStringLiteral("Creator")), QStringLiteral("ZORVA 2.4"));
+    QVERIFY(info.at(QStringLiteral("Subject")).contains(QLatin1String("Meteostat")));
+    QVERIFY(info.at(QStringLiteral("Keywords")).contains(QStringLiteral("Różan")));
+    QVERIFY(!info.at(QStringLiteral("CreationDate")).isEmpty());
 }
 
 QTEST_MAIN(PdfReportTest)

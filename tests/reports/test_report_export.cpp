@@ -220,10 +220,12 @@ void ReportExportTest::export_outcome() {
                              "&units=metric"));
         QVERIFY(testworld::pdf_structure_ok(path));
         const testworld::PdfContents pdf = testworld::read_pdf_text(path);
-        QCOMPARE(pdf.pages, 2);  // the table page, then the chart page
+        // The table page, the period's summary, then the chart page.
+        QCOMPARE(pdf.pages, 3);
+        QVERIFY(pdf.find(QStringLiteral("Podsumowanie okresu"), 2));
         QVERIFY(pdf.find(QStringLiteral("Maków Mazowiecki | 01-01-2025 – 31-01-2025")));
         QVERIFY(
-            pdf.find(QStringLiteral("Strona 1 z 2 Wygenerowano: 05-03-2025, godz. 14:07 na "
+            pdf.find(QStringLiteral("Strona 1 z 3 Wygenerowano: 05-03-2025, godz. 14:07 na "
                                     "podstawie danych z Meteostat.")));
         QVERIFY(pdf.find(QStringLiteral("Wersja aplikacji: 2.4")));
         QVERIFY(pdf.find(QStringLiteral("31-01-2025 -2.0 3.5 - 0.0 210.0 1009.6")));

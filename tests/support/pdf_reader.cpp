@@ -143,6 +143,19 @@ std::vector<PdfImage> read_pdf_images(const QString& path) {
     return images;
 }
 
+std::map<QString, QString> read_pdf_info(const QString& path) {
+    std::map<QString, QString> info;
+    const QString text = QString::fromUtf8(
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path}));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            info[line.left(colon)] = line.mid(colon + 1).trimmed();
+        }
+    }
+    return info;
+}
+
 bool pdf_structure_ok(const QString& path, QString* report) {
     int exit_code = -1;
     const QByteArray output =

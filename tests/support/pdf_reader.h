@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace testworld {
@@ -49,6 +50,8 @@ std::vector<PdfFont> read_pdf_fonts(const QString& path);
 std::vector<PdfImage> read_pdf_images(const QString& path);
 // Page `page` (from 1) drawn by poppler at `dpi`; a null image when it cannot be.
 QImage render_pdf_page(const QString& path, int page, int dpi);
+// The document information pdfinfo shows ("Title" → its text, ...).
+std::map<QString, QString> read_pdf_info(const QString& path);
 // True when qpdf finds the file's structure sound.
 bool pdf_structure_ok(const QString& path, QString* report = nullptr);
 

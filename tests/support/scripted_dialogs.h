@@ -45,6 +45,12 @@ class ScriptedDialogs final : public zorva::Dialogs {
         return next_answers.isEmpty() ? false : next_answers.takeFirst();
     }
 
+    // Recorded with the messages, as MessageKind::Information.
+    bool offer_to_open(QWidget* parent, const QString& title, const QString& text) override {
+        show_message(parent, zorva::MessageKind::Information, title, text);
+        return next_open_answers.isEmpty() ? false : next_open_answers.takeFirst();
+    }
+
     zorva::SaveFileChoice choose_save_file(const zorva::SaveFileRequest& request) override {
         if (on_show) {
             on_show();
@@ -65,6 +71,8 @@ class ScriptedDialogs final : public zorva::Dialogs {
     QStringList next_filters;
     // Answers to questions in order; none left means "no".
     QList<bool> next_answers;
+    // Whether to choose "Otwórz" in each box that offers it; none left means "OK".
+    QList<bool> next_open_answers;
     // Runs while each box or dialog is "open", to look at the window then.
     std::function<void()> on_show;
 };
