@@ -35,6 +35,15 @@ const QString kCreateRanges = QStringLiteral(
     " lat TEXT NOT NULL, lon TEXT NOT NULL, first_day TEXT NOT NULL, last_day TEXT NOT NULL,"
     " fetched INTEGER NOT NULL,"
     " PRIMARY KEY (lat, lon, first_day, last_day)) WITHOUT ROWID");
+// The columns of each table, as the statements above make them.
+const std::pair<QString, QStringList> kArchiveColumns[] = {
+    {QStringLiteral("daily_records"),
+     {QStringLiteral("lat"), QStringLiteral("lon"), QStringLiteral("day"), QStringLiteral("record"),
+      QStringLiteral("fetched")}},
+    {QStringLiteral("covered_ranges"),
+     {QStringLiteral("lat"), QStringLiteral("lon"), QStringLiteral("first_day"),
+      QStringLiteral("last_day"), QStringLiteral("fetched")}},
+};
 // A record fetched earlier than the one kept never replaces it, whichever
 // of two running programs writes last. Record texts travel as UTF-8 bytes
 // and are kept as text: no conversion on the way in or out.
@@ -240,16 +249,30 @@ QString RecordArchive::set_up_file(bool* locked) {
     while (query.next()) {
         tables << query.value(0).toString();
     }
+    // The first archives were made before the mark: exactly its tables, at
+    // the first version, with exactly its columns.
+    bool unmarked_archive =
+        mark == 0 && version == 1 &&
+        tables == QStringList{QStringLiteral("covered_ranges"), QStringLiteral("daily_records")};
+    for (const auto& [table, columns] : kArchiveColumns) {
+        if (!unmarked_archive) {
+            break;
+        }
+        if (!query.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid")
+                            .arg(table))) {
+            return failed();
+        }
+        QStringList found;
+        while (query.next()) {
+            found << query.value(0).toString();
+        }
+        unmarked_archive = found == columns;
+    }
     if (!query.exec(QStringLiteral("COMMIT"))) {
         return failed();
     }
 
     const bool new_file = mark == 0 && version == 0 && tables.isEmpty();
-    // The first archives were made before the mark: exactly its tables, at
-    // the first version.
-    const bool unmarked_archive =
-        mark == 0 && version == 1 &&
-        tables == QStringList{QStringLiteral("covered_ranges"), QStringLiteral("daily_records")};
     if (mark != kApplicationId && !new_file && !unmarked_archive) {
         // Left exactly as the other program keeps it.
         return QStringLiteral("plik nie jest archiwum programu ZORVA");

@@ -61,9 +61,10 @@ class RecordArchive {
     static constexpr int kBusyTimeoutMs = 1000;
     static constexpr int kSchemaVersion = 1;
     // The archive's mark in the SQLite header ("ZRVA"). A file without it
-    // that already holds anything belongs to another program, unless it is
-    // an archive from before the mark: version 1 with exactly the archive's
-    // two tables, which is marked and used.
+    // that already holds anything belongs to another program and is left
+    // byte for byte as it was, unless it is an archive from before the mark:
+    // version 1 with exactly the archive's two tables and their columns,
+    // which is marked and used.
     static constexpr int kApplicationId = 0x5A525641;
 
     explicit RecordArchive(QString path = default_archive_path());

@@ -55,6 +55,7 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run_data() {
     QTest::newRow("written by a newer program") << "newer";
     QTest::newRow("another program's database") << "foreign";
     QTest::newRow("another program's empty database with a version") << "foreign version";
+    QTest::newRow("another program's tables under the archive's names") << "foreign names";
     QTest::newRow("full disk before the set-up") << "full at once";
     QTest::newRow("locked before it was set up") << "locked";
     QTest::newRow("full disk") << "full";
@@ -96,6 +97,13 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
             if (trouble == "foreign") {
                 QVERIFY(query.exec("CREATE TABLE notes (body TEXT)"));
                 QVERIFY(query.exec("INSERT INTO notes VALUES ('mine')"));
+            } else if (trouble == "foreign names") {
+                // The names of the first archives' tables at their version,
+                // but other columns: not an archive from before the mark.
+                QVERIFY(query.exec("CREATE TABLE daily_records (id INTEGER, note TEXT)"));
+                QVERIFY(query.exec("CREATE TABLE covered_ranges (id INTEGER)"));
+                QVERIFY(query.exec("INSERT INTO daily_records VALUES (1, 'mine')"));
+                QVERIFY(query.exec("PRAGMA user_version = 1"));
             } else {
                 QVERIFY(query.exec("PRAGMA user_version = 3"));
             }
