@@ -51,15 +51,7 @@ struct Gathered {
 std::vector<ChartPoint> chart_days(const std::vector<nlohmann::json>& records) {
     std::vector<ChartPoint> days;
     for (const nlohmann::json& record : records) {
-        if (!record.is_object()) {
-            continue;
-        }
-        const auto date = record.find("date");
-        if (date == record.end() || !date->is_string()) {
-            continue;
-        }
-        const std::optional<QDate> day =
-            record_day(QString::fromStdString(date->get<std::string>()));
+        const std::optional<QDate> day = day_of_record(record);
         if (!day) {
             continue;
         }

@@ -133,15 +133,7 @@ PeriodFigures period_figures(const std::vector<nlohmann::json>& records, QDate f
     // date order, which ties and runs depend on.
     std::map<QDate, const nlohmann::json*> days;
     for (const nlohmann::json& record : records) {
-        if (!record.is_object()) {
-            continue;
-        }
-        const auto date = record.find("date");
-        if (date == record.end() || !date->is_string()) {
-            continue;
-        }
-        const std::optional<QDate> day =
-            record_day(QString::fromStdString(date->get<std::string>()));
+        const std::optional<QDate> day = day_of_record(record);
         if (day && *day >= from && *day <= to) {
             days.emplace(*day, &record);
         }

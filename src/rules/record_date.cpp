@@ -25,4 +25,15 @@ std::optional<QDate> record_day(const QString& date_text) {
     return date;
 }
 
+std::optional<QDate> day_of_record(const nlohmann::json& record) {
+    if (!record.is_object()) {
+        return std::nullopt;
+    }
+    const auto date = record.find("date");
+    if (date == record.end() || !date->is_string()) {
+        return std::nullopt;
+    }
+    return record_day(QString::fromStdString(date->get<std::string>()));
+}
+
 }  // namespace zorva

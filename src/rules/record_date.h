@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace zorva {
@@ -11,5 +12,9 @@ namespace zorva {
 // a valid "HH:MM:SS"; surrounding white space is ignored. Anything else names
 // no day.
 std::optional<QDate> record_day(const QString& date_text);
+
+// The day a daily record names: its "date" text read as above. None for a
+// record that is not a JSON object or whose "date" is missing or not a text.
+std::optional<QDate> day_of_record(const nlohmann::json& record);
 
 }  // namespace zorva
