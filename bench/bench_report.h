@@ -13,10 +13,11 @@
 #include "reports/pdf_report.h"
 #include "reports/report_document.h"
 
-// Composes and writes a weather report of `records` as the export does, with
-// fixed header and footer texts; without its chart page when `charts` is
-// false, with the period's summary page when `summary` is true. No window
-// and no program: nothing here reaches the network.
+// Writes a weather report of `records` from the parts the export lays out,
+// under fixed header and footer texts: table and disclaimer, the period's
+// summary page when `summary` is true, the chart page unless `charts` is
+// false (the export has both; the document properties are left out). No
+// window and no program: nothing here reaches the network.
 inline void write_bench_report(const std::vector<nlohmann::json>& records, const QString& path,
                                bool charts = true, bool summary = false) {
     zorva::PDFReport pdf(zorva::report_logo_path(), QStringLiteral("Maków Mazowiecki | bench"));

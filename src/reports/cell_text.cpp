@@ -23,7 +23,12 @@ QString as_text(const nlohmann::json& value) {
 }  // namespace
 
 QString _v(const nlohmann::json& value) {
-    return is_gap(value) ? kGap : fmt(value);
+    if (is_gap(value)) {
+        return kGap;
+    }
+    // A text of nothing but format and control characters shows nothing either.
+    const QString text = fmt(value);
+    return text.isEmpty() ? kGap : text;
 }
 
 QString fmt_date_ddmmyyyy(const nlohmann::json& date_val) {

@@ -5,8 +5,8 @@
 
 namespace zorva {
 
-// A report cell's text for a value: "-" for null, a missing member or an
-// empty text, otherwise what the weather view shows (`fmt`): 0.0 stays 0.0.
+// A report cell's text for a value: "-" for null, a missing member or a
+// text that shows nothing, otherwise what the weather view shows (`fmt`): 0.0 stays 0.0.
 QString _v(const nlohmann::json& value);
 
 // A report cell's text for a date: "-" for null, a missing member or an

@@ -37,9 +37,9 @@ ExportPlace last_export_place() {
 
 void remember_export_place(const ExportTarget& saved) {
     try {
-        write_setting(kFolderKey, QFileInfo(saved.path).absolutePath());
-        write_setting(kTypeKey, saved.format == ExportFormat::Csv ? QStringLiteral("CSV")
-                                                                  : QStringLiteral("PDF"));
+        write_settings({{kFolderKey, QFileInfo(saved.path).absolutePath()},
+                        {kTypeKey, saved.format == ExportFormat::Csv ? QStringLiteral("CSV")
+                                                                     : QStringLiteral("PDF")}});
     } catch (const std::exception& failure) {
         std::cerr << "ZORVA: nie zapamiętano folderu raportu: " << failure.what() << '\n';
     }

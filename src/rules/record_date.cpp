@@ -3,12 +3,15 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include "rules/plain_text.h"
+
 namespace zorva {
 
 std::optional<QDate> record_day(const QString& date_text) {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\s+([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}))?$)"));
-    const QRegularExpressionMatch match = pattern.match(date_text.trimmed());
+    const QRegularExpressionMatch match =
+        pattern.match(without_format_controls(date_text).trimmed());
     if (!match.hasMatch()) {
         return std::nullopt;
     }

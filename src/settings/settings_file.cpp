@@ -21,11 +21,30 @@ bool is_line_of(const QString& key, const QString& line) {
     return key_line.match(line).hasMatch();
 }
 
+// In the INI reader's escapes; other control characters have no place in a
+// setting and are left out.
 QString quoted(const QString& value) {
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"')) {
+            escaped += QLatin1Char('\\');
+            escaped += c;
+        } else if (c == QLatin1Char('\n')) {
+            escaped += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            escaped += QStringLiteral("\\r");
+        } else if (c == QLatin1Char('\t')) {
+            escaped += QStringLiteral("\\t");
+        } else if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+            escaped += c;
+        }
+    }
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+[[noreturn]] void fail(const QString& path, const QString& why) {
+    throw std::runtime_error(
+        QStringLiteral("nie można zapisać pliku %1: %2").arg(path, why).toStdString());
 }
 
 QString read_settings_text(const QString& path) {
@@ -87,18 +106,35 @@ QString settings_text_with(const QString& text, const QString& key, const QStrin
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void write_setting(const QString& key, const QString& value) {
-    const QString path = settings_file_path();
-    const QString text = settings_text_with(read_settings_text(path), key, value);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        throw std::runtime_error(QStringLiteral("nie można zapisać pliku %1: nie można utworzyć "
-                                                "folderu")
-                                     .arg(path)
-                                     .toStdString());
+void write_settings(const std::vector<std::pair<QString, QString>>& values) {
+    QString path = settings_file_path();
+    const QFileInfo given(path);
+    if (given.isSymLink()) {
+        // A person who keeps the file elsewhere and links it here keeps it there.
+        path = given.symLinkTarget();
+    }
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable()) {
+        fail(path, QStringLiteral("plik tylko do odczytu"));
+    }
+    const QString before = read_settings_text(path);
+    QString text = before;
+    for (const auto& [key, value] : values) {
+        text = settings_text_with(text, key, value);
+    }
+    if (text == before && target.exists()) {
+        return;
+    }
+    if (!QDir().mkpath(target.absolutePath())) {
+        fail(path, QStringLiteral("nie można utworzyć folderu"));
     }
     AtomicFile file(path, AtomicFile::Access::OwnerOnly);
     file.write(text.toUtf8());
     file.commit();
+}
+
+void write_setting(const QString& key, const QString& value) {
+    write_settings({{key, value}});
 }
 
 }  // namespace zorva

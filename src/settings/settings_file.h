@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace zorva {
 
@@ -20,14 +22,19 @@ bool settings_file_has(const QString& key);
 // The settings file's text with its lines for `key` replaced by one holding
 // `value`, or removed when `value` is empty. Every other line stays as it
 // was; a new key goes first, where the INI reader counts it among the
-// general settings. The value is quoted, so that the reader takes it as one
-// text whatever it holds (a comma would otherwise make it a list).
+// general settings. The value is quoted and escaped, so that the reader
+// takes it back as the one text it was: a comma does not make it a list,
+// and a line break cannot start a line of its own.
 QString settings_text_with(const QString& text, const QString& key, const QString& value);
 
-// Keeps `value` under `key` in the settings file (empty removes it). The
-// file is replaced whole and is readable and writable only by its owner
-// (0600), since it may hold the API key. Throws std::runtime_error with a
+// Keeps each value under its key in the settings file (an empty value
+// removes the key), in one replacement of the file, and only when something
+// changes. The file is replaced whole and is readable and writable only by
+// its owner (0600), since it may hold the API key; a settings file that is a
+// symbolic link is written where the link points, and an existing file that
+// cannot be written is refused, as before. Throws std::runtime_error with a
 // Polish description on failure, leaving the old file as it was.
+void write_settings(const std::vector<std::pair<QString, QString>>& values);
 void write_setting(const QString& key, const QString& value);
 
 }  // namespace zorva

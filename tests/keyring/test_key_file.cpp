@@ -35,6 +35,9 @@ void KeyFileTest::key_line_data() {
     QTest::newRow("removed, nothing left") << "API_KEY=old\n" << QString() << QString();
     QTest::newRow("quotes, commas and backslashes") << QString() << R"(a,b"c\d)"
                                                     << "API_KEY=\"a,b\\\"c\\\\d\"\n";
+    // A line break cannot start a line, and so a setting, of its own.
+    QTest::newRow("line breaks and a tab") << QString() << "a\nSITE_URL=x\r\tb"
+                                           << "API_KEY=\"a\\nSITE_URL=x\\r\\tb\"\n";
 }
 
 void KeyFileTest::key_line() {

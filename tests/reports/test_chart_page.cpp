@@ -59,7 +59,8 @@ std::vector<nlohmann::json> unknown_days(int count) {
     return records;
 }
 
-// Composes a report the way the export does, the chart page when asked.
+// Writes the report's table and disclaimer under a fixed page frame, as the
+// export lays them out, and the chart page when asked (no summary page).
 void write_report(const std::vector<nlohmann::json>& records, const QString& path, bool charts) {
     PDFReport pdf(report_logo_path(), QStringLiteral("Różan | zakres"));
     pdf.set_auto_page_break(true, 12);

@@ -35,7 +35,8 @@ std::vector<nlohmann::json> days(int count) {
     return records;
 }
 
-// Composes and writes a report the way the export does.
+// Writes the report's table and disclaimer under a fixed page frame, as the
+// export lays them out (the summary and chart pages are other tests').
 void write_report(const std::vector<nlohmann::json>& records, const QString& path) {
     PDFReport pdf(report_logo_path(), QStringLiteral("Różan | 01-01-2025 – 31-01-2025"));
     pdf.set_auto_page_break(true, 12);
@@ -225,6 +226,7 @@ void PdfReportTest::cell_texts_data() {
     QTest::newRow("missing") << QByteArray("missing") << "-";
     QTest::newRow("empty text") << QByteArray("\"\"") << "-";
     QTest::newRow("text") << QByteArray("\"b/d\"") << "b/d";
+    QTest::newRow("text of controls only") << QByteArray(R"("\u202e\u200b")") << "-";
 }
 
 void PdfReportTest::cell_texts() {

@@ -110,6 +110,10 @@ void PeriodSummaryTest::records_that_count_data() {
         << R"([5,"2024-01-01",null,[],{"date":"2024-02-30","tmin":-4},{"tmin":-4},
                {"date":20240101,"tmin":-4}])"
         << kFirst << second << 2 << 0 << 2 << 0 << "";
+    // As the table reads it: a zero-width space does not hide the day.
+    QTest::newRow("format characters around the date")
+        << R"([{"date":"2024-01-01\u200b","tmin":-3},{"date":"\u202e2024-01-02","tmin":-1}])"
+        << kFirst << second << 2 << 2 << 0 << 2 << "-3 2024-01-01";
     QTest::newRow("a one-day period")
         << R"([{"date":"2024-01-02","tmin":-9},{"date":"2024-01-01","tmin":-0.5}])" << kFirst
         << kFirst << 1 << 1 << 0 << 1 << "-0.5 2024-01-01";

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_harness.h"
@@ -25,6 +26,7 @@ class SettingsTest : public QObject {
   private slots:
     void defaults_without_environment_or_file();
     void file_fills_in_and_environment_wins();
+    void writing_keeps_what_the_person_set_up();
 };
 
 void SettingsTest::defaults_without_environment_or_file() {
@@ -69,6 +71,37 @@ void SettingsTest::file_fills_in_and_environment_wins() {
     QFile file(settings_file_path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), ini);
+}
+
+void SettingsTest::writing_keeps_what_the_person_set_up() {
+    testworld::Environment env;
+    const QString path = settings_file_path();
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath(QStringLiteral("zorva.ini"));
+    write_ini(kept, "; mine\nSITE_URL=https://a.pl\n");
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::link(kept, path));
+
+    // Written where the link points, the link and the person's lines kept; a
+    // value with a line break reads back whole and sets nothing else.
+    write_settings({{QStringLiteral("REPORT_FOLDER"), QStringLiteral("/a\nAPI_KEY=x")},
+                    {QStringLiteral("REPORT_TYPE"), QStringLiteral("CSV")}});
+    QVERIFY(QFileInfo(path).isSymLink());
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    QVERIFY(text.contains("; mine\nSITE_URL=https://a.pl\n"));
+    QCOMPARE(read_setting(QStringLiteral("REPORT_FOLDER")), QStringLiteral("/a\nAPI_KEY=x"));
+    QCOMPARE(read_setting(QStringLiteral("REPORT_TYPE")), QStringLiteral("CSV"));
+    QVERIFY(!settings_file_has(QStringLiteral("API_KEY")));
+    QCOMPARE(QFileInfo(kept).permissions() & 0x0077, QFileDevice::Permissions());
+
+    // Nothing changed, nothing written.
+    const QDateTime modified = QFileInfo(kept).lastModified();
+    QTest::qWait(20);
+    write_setting(QStringLiteral("REPORT_TYPE"), QStringLiteral("CSV"));
+    QCOMPARE(QFileInfo(kept).lastModified(), modified);
 }
 
 QTEST_MAIN(SettingsTest)
