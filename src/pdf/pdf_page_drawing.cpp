@@ -204,11 +204,9 @@ void PdfDocument::draw_pages(const QString& path) const {
         throw output_failure(QStringLiteral("nie można dokończyć zapisu PDF do %1").arg(path));
     }
     buffer.close();
-    const PdfProperties& given = properties_;
-    const bool described =
-        !(given.title + given.author + given.subject + given.keywords + given.creator).isEmpty();
-    QByteArray tagged = tag_subset_font_names(document);
-    write_file_safely(path, described ? with_document_properties(tagged, properties_) : tagged);
+    const QByteArray tagged = tag_subset_font_names(document);
+    write_file_safely(
+        path, properties_.is_empty() ? tagged : with_document_properties(tagged, properties_));
 }
 
 }  // namespace zorva

@@ -13,6 +13,11 @@ struct PdfProperties {
     QString subject;
     QString keywords;
     QString creator;
+
+    bool is_empty() const {
+        return title.isEmpty() && author.isEmpty() && subject.isEmpty() && keywords.isEmpty() &&
+               creator.isEmpty();
+    }
 };
 
 // `pdf` as Qt wrote it, with an incremental update appended that replaces

@@ -129,9 +129,7 @@ void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& recor
 }
 
 PdfProperties report_properties(const ReportFacts& facts) {
-    const QString period =
-        QStringLiteral("%1 – %2").arg(facts.from.toString(QStringLiteral("dd-MM-yyyy")),
-                                      facts.to.toString(QStringLiteral("dd-MM-yyyy")));
+    const QString period = report_period_text(facts.from, facts.to);
     const QString program = QStringLiteral("ZORVA ") + CURRENT_VERSION;
     PdfProperties properties;
     properties.title = QStringLiteral("Raport pogodowy – %1, %2").arg(facts.locality, period);

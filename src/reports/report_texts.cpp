@@ -14,8 +14,12 @@ QString report_file_name(const QString& locality, QDate from, QDate to) {
         .arg(locality, ddmmyyyy(from), ddmmyyyy(to));
 }
 
+QString report_period_text(QDate from, QDate to) {
+    return QStringLiteral("%1 – %2").arg(ddmmyyyy(from), ddmmyyyy(to));
+}
+
 QString report_header_text(const QString& locality, QDate from, QDate to) {
-    return QStringLiteral("%1 | %2 – %3").arg(locality, ddmmyyyy(from), ddmmyyyy(to));
+    return locality + QStringLiteral(" | ") + report_period_text(from, to);
 }
 
 QString report_footer_line1(const QDateTime& now) {

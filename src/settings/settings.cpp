@@ -9,10 +9,11 @@ QString from_environment(const char* name) {
     return qEnvironmentVariable(name).trimmed();
 }
 
-QString pick(const char* env_name, const QString& key, const QString& fallback) {
+// The environment's value, else the settings file's, else the fallback.
+QString pick(const char* env_name, const QString& from_file, const QString& fallback) {
     QString value = from_environment(env_name);
     if (value.isEmpty()) {
-        value = read_setting(key);
+        value = from_file;
     }
     return value.isEmpty() ? fallback : value;
 }
@@ -27,17 +28,18 @@ QString without_trailing_slashes(QString url) {
 }  // namespace
 
 Settings load_settings() {
+    const QStringList file = read_settings({QStringLiteral("API_KEY"), QStringLiteral("API_HOST"),
+                                            QStringLiteral("SITE_URL"), QStringLiteral("CA_FILE")});
     Settings settings;
-    settings.api_key = pick("ZORVA_API_KEY", QStringLiteral("API_KEY"), {});
+    settings.api_key = pick("ZORVA_API_KEY", file[0], {});
     if (!settings.api_key.isEmpty()) {
         settings.api_key_source = from_environment("ZORVA_API_KEY").isEmpty()
                                       ? KeySource::SettingsFile
                                       : KeySource::Environment;
     }
-    settings.api_host = pick("ZORVA_API_HOST", QStringLiteral("API_HOST"), DEFAULT_API_HOST);
-    settings.site_url = without_trailing_slashes(
-        pick("ZORVA_SITE_URL", QStringLiteral("SITE_URL"), DEFAULT_SITE_URL));
-    settings.ca_file = pick("ZORVA_CA_FILE", QStringLiteral("CA_FILE"), {});
+    settings.api_host = pick("ZORVA_API_HOST", file[1], DEFAULT_API_HOST);
+    settings.site_url = without_trailing_slashes(pick("ZORVA_SITE_URL", file[2], DEFAULT_SITE_URL));
+    settings.ca_file = pick("ZORVA_CA_FILE", file[3], {});
     return settings;
 }
 

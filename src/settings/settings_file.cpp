@@ -60,14 +60,6 @@ QString read_settings_text(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-QStringList lines_of_file() {
-    QFile file(settings_file_path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 QString settings_file_path() {
@@ -76,12 +68,25 @@ QString settings_file_path() {
 }
 
 QString read_setting(const QString& key) {
+    return read_settings({key}).constFirst();
+}
+
+QStringList read_settings(const QStringList& keys) {
     const QSettings file(settings_file_path(), QSettings::IniFormat);
-    return file.value(key).toString().trimmed();
+    QStringList values;
+    for (const QString& key : keys) {
+        values << file.value(key).toString().trimmed();
+    }
+    return values;
 }
 
 bool settings_file_has(const QString& key) {
-    const QStringList lines = lines_of_file();
+    QStringList lines;
+    try {
+        lines = read_settings_text(settings_file_path()).split(QLatin1Char('\n'));
+    } catch (const std::runtime_error&) {
+        return false;  // a file that cannot be read holds nothing the program can use
+    }
     return std::any_of(lines.begin(), lines.end(),
                        [&](const QString& line) { return is_line_of(key, line); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@ QString settings_file_path();
 // The value of `key` in the settings file, trimmed; empty when the file or
 // the key is missing.
 QString read_setting(const QString& key);
+// The same for several keys, the file read once: one value per key, in order.
+QStringList read_settings(const QStringList& keys);
 
 // True when the settings file has a line for `key`.
 bool settings_file_has(const QString& key);
