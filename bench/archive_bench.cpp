@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/resource_paths.h"
-#include "archive/record_archive.h"
+#include "archive/sqlite_archive.h"
 #include "bench_report.h"
 
 using namespace zorva;
@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
     };
     const QString path = scratch.filePath(QStringLiteral("archiwum.sqlite"));
     {
-        RecordArchive first_run(path);
+        SqliteArchive first_run(path);
         keep(first_run);
     }
 
     // Every round times each step once, so that a busy machine slows them
-    // alike; the medians of the rounds are compared. A new RecordArchive
+    // alike; the medians of the rounds are compared. A new SqliteArchive
     // stands for a new run of the program, which opens the file on its first
     // lookup or report and closes it when it ends.
     constexpr int kRounds = 7;
@@ -109,16 +109,16 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         time_into(parse, [&] { read_answer(body); });
         time_into(pdf, [&] { write_bench_report(records, scratch.filePath("r.pdf")); });
-        auto run = std::make_unique<RecordArchive>(path);
+        auto run = std::make_unique<SqliteArchive>(path);
         time_into(first_write, [&] { keep(*run); });
         time_into(write_again, [&] { keep(*run); });
         time_into(close, [&] { run.reset(); });
-        RecordArchive reading_run(path);
+        SqliteArchive reading_run(path);
         time_into(read, [&] {
             const std::optional<ArchivedRange> back = reading_run.range(place, kFirst, kLast);
             check(back && back->records.size() == kDays, "read back failed");
         });
-        RecordArchive fresh(scratch.filePath(QStringLiteral("new-%1.sqlite").arg(round)));
+        SqliteArchive fresh(scratch.filePath(QStringLiteral("new-%1.sqlite").arg(round)));
         time_into(new_file, [&] { keep(fresh); });
     }
     const double parse_ms = median(parse);

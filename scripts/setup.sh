@@ -10,16 +10,17 @@ BUILD_DIR="${ZORVA_BUILD_DIR:-$ROOT/build}"
 # What building and running the program needs.
 PACKAGES=(
     g++ make cmake pkg-config
-    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite
+    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
     qtkeychain-qt6-dev libqt6keychain1 libsecret-1-0
     fonts-dejavu-core fonts-noto-color-emoji fonts-symbola openssl
 )
 # What the tests and the package checks need besides: PDF readers, a display, a second web
-# server speaking HTTP/2, a keyring of their own on a private session bus, the accessibility
-# bus with a client that reads it as a screen reader does, and the Debian packaging tools.
+# server speaking HTTP/2, a PostgreSQL server, a keyring of their own on a private session
+# bus, the accessibility bus with a client that reads it as a screen reader does, and the
+# Debian packaging tools.
 TEST_PACKAGES=(
-    poppler-utils qpdf xauth xvfb nginx
+    poppler-utils qpdf xauth xvfb nginx postgresql-15
     gnome-keyring dbus-user-session libsecret-tools
     at-spi2-core python3-pyatspi
     dpkg-dev file lintian desktop-file-utils appstream strace
@@ -39,8 +40,9 @@ if ((${#missing[@]})); then
     echo "Instalowanie brakujących pakietów: ${missing[*]}"
     SUDO=""
     if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-    # nginx is only a tool of the tests: keep its service from starting (and from taking
-    # port 80) while it is installed, the way Debian's policy-rc.d allows.
+    # nginx and PostgreSQL are only tools of the tests, which start servers of their own:
+    # keep their services from starting (and from taking ports 80 and 5432) while they are
+    # installed, the way Debian's policy-rc.d allows.
     POLICY=/usr/sbin/policy-rc.d
     if [[ ! -e $POLICY ]]; then
         printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$POLICY" >/dev/null

@@ -72,6 +72,7 @@ ZorvaApp::ZorvaApp()
     : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
     install_modal_wait();
     read_keyring_key();
+    open_archive();
     main_window_ = std::make_unique<QMainWindow>();
     root = main_window_.get();
     root->hide();

@@ -113,8 +113,9 @@ class ZorvaApp {
     QString icon_path;
     std::unique_ptr<TimeoutSession> http;
     std::unique_ptr<TimeoutSession> http_meteostat;
-    // Every daily record the weather API has sent, for when it cannot be reached.
-    RecordArchive record_archive;
+    // Every daily record the weather API has sent, for when it cannot be
+    // reached: where the ARCHIVE setting says (`open_archive`).
+    std::unique_ptr<RecordArchive> record_archive;
 
     QWidget* splash = nullptr;
     BusyBar* splash_pb = nullptr;
@@ -168,6 +169,9 @@ class ZorvaApp {
     // Takes the key from the keyring when neither the environment nor the
     // settings file gives one.
     void read_keyring_key();
+    // Opens the archive the settings name; a server's password comes from
+    // the keyring, before the splash like the key.
+    void open_archive();
     // The key for the next request: the environment's or the settings
     // file's when one is set, else `kept_key`.
     void use_api_key(const QString& kept_key);

@@ -7,18 +7,19 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorva {
-
-// $XDG_DATA_HOME/zorva/archiwum.sqlite, normally ~/.local/share/zorva/.
-QString default_archive_path();
 
 // A place as the weather API is asked about it: the coordinate texts sent
 // as "lat" and "lon".
 struct ArchivePlace {
     QString lat;
     QString lon;
+    bool operator==(const ArchivePlace& other) const {
+        return lat == other.lat && lon == other.lon;
+    }
 };
 ArchivePlace archive_place(double lat, double lon);
 
@@ -46,35 +47,41 @@ struct ArchivedRange {
     QDateTime fetched;
 };
 
-// Every daily record the weather API has sent, kept in an SQLite file so
-// that the weather and the reports can do without the service when it
-// cannot be reached. Records are keyed by place and day and kept as the
-// exact text received; a newer fetch of the same day replaces an older one.
-// The file is opened on first use. The archive never stands in the way:
-// when the file cannot be created, read or written (a folder that cannot be
-// written, a damaged or foreign file, another program holding a lock past
-// the busy wait, a full disk), it says so in one line on standard error and
-// is skipped for the rest of the run. Several programs may share the file.
+// What an archive holds, for a person who wants to know: how many days of
+// which places.
+struct ArchiveContents {
+    struct Place {
+        ArchivePlace place;
+        qint64 days = 0;
+    };
+    std::vector<Place> places;  // by latitude, then longitude
+    qint64 days() const;
+};
+
+// Every daily record the weather API has sent, kept so that the weather and
+// the reports can do without the service when it cannot be reached. Records
+// are keyed by place and day and kept as the exact text received; a newer
+// fetch of the same day replaces an older one, a range answer is kept whole
+// or not at all, and any number of programs may store and read at once.
+// Two engines keep them: a file on this computer (`SqliteArchive`) and a
+// database server an office shares (`ServerArchive`); the weather source
+// does not know which. The archive never stands in the way: what cannot be
+// stored or read is said in one line on standard error and the action goes
+// on without it.
 class RecordArchive {
   public:
-    // How long a call waits for another program's write before giving up.
-    static constexpr int kBusyTimeoutMs = 1000;
-    static constexpr int kSchemaVersion = 1;
-    // The archive's mark in the SQLite header ("ZRVA"). A file without it
-    // that already holds anything belongs to another program and is left
-    // byte for byte as it was, unless it is an archive from before the mark:
-    // version 1 with exactly the archive's two tables and their columns,
-    // which is marked and used.
-    static constexpr int kApplicationId = 0x5A525641;
-
-    explicit RecordArchive(QString path = default_archive_path());
-    ~RecordArchive();
+    virtual ~RecordArchive() = default;
     RecordArchive(const RecordArchive&) = delete;
     RecordArchive& operator=(const RecordArchive&) = delete;
 
-    const QString& path() const { return path_; }
-    // True once the archive has been given up for this run.
-    bool skipped() const { return state_ == State::Skipped; }
+    // Where the records are, for a person: a file's path, or the server's
+    // user, host, port and database (never a password).
+    virtual QString location() const = 0;
+    // True once the archive has been given up for the rest of the run.
+    virtual bool skipped() const = 0;
+    // A new action (a lookup, a report, a look at the archive) begins: an
+    // archive that failed during the last one may be tried once again.
+    virtual void begin_action() {}
 
     // Keeps every record of a day query's answer; `records` are its "data"
     // as read from its body (empty when it had none). An answer whose
@@ -91,23 +98,49 @@ class RecordArchive {
     // range answer spans it, or it holds a record for every day of it.
     std::optional<ArchivedRange> range(const ArchivePlace& place, QDate first, QDate last);
 
-  private:
-    enum class State { Closed, Open, Skipped };
+    // Nothing when the archive cannot be read.
+    virtual std::optional<ArchiveContents> contents() = 0;
 
+  protected:
+    RecordArchive() = default;
+
+    // The records of an answer, each filed under its day ("YYYY-MM-DD").
+    struct RecordsToStore {
+        const ReceivedAnswer& answer;
+        const std::vector<QString>& days;
+        const std::vector<std::string_view>& texts;
+        bool covers_range;
+    };
+    // A record as kept: its text and when it was fetched (milliseconds
+    // since the epoch).
+    struct KeptRecord {
+        QByteArray text;
+        qint64 fetched = 0;
+    };
+    struct KeptRange {
+        // The latest fetch of a stored range answer spanning the range.
+        std::optional<qint64> covering_fetch;
+        std::vector<KeptRecord> records;  // oldest day first
+    };
+
+    // Each engine's own work. A failure is reported by the engine itself
+    // and comes back as false or nothing.
+    virtual bool store_records(const RecordsToStore& records) = 0;
+    // Nothing on a failure; an empty inner value when the day is not kept.
+    virtual std::optional<std::optional<KeptRecord>> read_day(const ArchivePlace& place,
+                                                              const QString& day) = 0;
+    virtual std::optional<KeptRange> read_range(const ArchivePlace& place, const QString& first,
+                                                const QString& last) = 0;
+    // A kept record that is not a JSON object: the engine says so and
+    // decides whether it can go on.
+    virtual void report_damage(const QString& what) = 0;
+
+  private:
     bool store(const ReceivedAnswer& answer, const std::vector<nlohmann::json>& records,
                bool covers_range);
-    bool ensure_open();
-    // Empty when the file is ready for use, else what is wrong with it.
-    // Sets `locked` when another program's lock was in the way.
-    QString set_up_file(bool* locked);
-    void skip(const QString& reason);
-    // After a failed set-up of a file this run created, unless another
-    // program has it open.
-    void remove_empty_file_left_by_set_up() const;
-
-    QString path_;
-    QString connection_;
-    State state_ = State::Closed;
 };
+
+// A day as the archive files it: "YYYY-MM-DD".
+QString archive_day_key(QDate day);
 
 }  // namespace zorva

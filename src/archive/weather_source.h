@@ -49,8 +49,11 @@ struct RangeOutcome {
 // from the program's current session, API host and archive.
 class WeatherSource {
   public:
+    // Each source is a new action for the archive.
     WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive)
-        : session_(session), api_host_(std::move(api_host)), archive_(archive) {}
+        : session_(session), api_host_(std::move(api_host)), archive_(archive) {
+        archive_.begin_action();
+    }
 
     // One day of one place. An answer status other than 200 comes back as
     // it is unless the archive stands in. Throws the request's failure, or a

@@ -5,8 +5,9 @@
 namespace zorva {
 
 // What the system keyring (the Secret Service of GNOME Keyring, KWallet,
-// KeePassXC…) answered about the program's one entry: service "zorva",
-// holding the RapidAPI key.
+// KeePassXC…) answered about one of the program's entries under service
+// "zorva": "api_key", the RapidAPI key, or "archive_password", the password
+// of the archive's PostgreSQL server.
 struct KeyringAnswer {
     enum class Kind {
         Done,         // read, stored or removed
@@ -14,7 +15,8 @@ struct KeyringAnswer {
         Unavailable,  // no keyring answered, or it refused: locked, denied, headless
     };
     Kind kind = Kind::Unavailable;
-    // The key read; empty unless a read was Done. A secret: never print it.
+    // The key or password read; empty unless a read was Done. A secret:
+    // never print it.
     QString key;
     // Why the keyring was unavailable, in the keyring's own words.
     QString problem;
@@ -26,5 +28,9 @@ KeyringAnswer read_key_from_keyring();
 KeyringAnswer store_key_in_keyring(const QString& key);
 // Removing an entry that is not there is Done too.
 KeyringAnswer remove_key_from_keyring();
+
+KeyringAnswer read_archive_password();
+KeyringAnswer store_archive_password(const QString& password);
+KeyringAnswer remove_archive_password();
 
 }  // namespace zorva

@@ -65,7 +65,7 @@ std::optional<ReportRequest> read_report_form(ZorvaApp& app) {
 }
 
 WeatherSource weather_source(ZorvaApp& app) {
-    return WeatherSource(*app.http_meteostat, app.settings.api_host, app.record_archive);
+    return WeatherSource(*app.http_meteostat, app.settings.api_host, *app.record_archive);
 }
 
 // The records to report, or nothing when the person declined the archive's

@@ -29,7 +29,8 @@ QString without_trailing_slashes(QString url) {
 
 Settings load_settings() {
     const QStringList file = read_settings({QStringLiteral("API_KEY"), QStringLiteral("API_HOST"),
-                                            QStringLiteral("SITE_URL"), QStringLiteral("CA_FILE")});
+                                            QStringLiteral("SITE_URL"), QStringLiteral("CA_FILE"),
+                                            QStringLiteral("ARCHIVE")});
     Settings settings;
     settings.api_key = pick("ZORVA_API_KEY", file[0], {});
     if (!settings.api_key.isEmpty()) {
@@ -40,6 +41,7 @@ Settings load_settings() {
     settings.api_host = pick("ZORVA_API_HOST", file[1], DEFAULT_API_HOST);
     settings.site_url = without_trailing_slashes(pick("ZORVA_SITE_URL", file[2], DEFAULT_SITE_URL));
     settings.ca_file = pick("ZORVA_CA_FILE", file[3], {});
+    settings.archive = pick("ZORVA_ARCHIVE", file[4], {});
     return settings;
 }
 

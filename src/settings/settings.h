@@ -19,10 +19,14 @@ struct Settings {
     QString api_host = DEFAULT_API_HOST;
     QString site_url = DEFAULT_SITE_URL;  // scheme and host, no trailing slash
     QString ca_file;                      // extra trusted certificates (PEM), optional
+    // Where the record archive lives: empty for the SQLite file on this
+    // computer, a file path, or a PostgreSQL connection URI (no password).
+    QString archive;
 };
 
-// Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL and ZORVA_CA_FILE from
-// the environment, then the keys API_KEY, API_HOST, SITE_URL and CA_FILE from
+// Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL, ZORVA_CA_FILE and
+// ZORVA_ARCHIVE from the environment, then the keys API_KEY, API_HOST,
+// SITE_URL, CA_FILE and ARCHIVE from
 // the settings file (settings_file.h) for anything the environment leaves
 // unset.
 Settings load_settings();

@@ -53,7 +53,7 @@ void ZorvaApp::pobierz_dane() {
         return;
     }
 
-    WeatherSource source(*http_meteostat, settings.api_host, record_archive);
+    WeatherSource source(*http_meteostat, settings.api_host, *record_archive);
     if (settings.api_key.isEmpty()) {
         // Without a key the service refuses every lookup: ask it nothing,
         // but what the archive holds is still there to see.

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "archive/record_archive.h"
+#include "archive/sqlite_archive.h"
 #include "archive_fixtures.h"
 
 using namespace zorva;
@@ -84,7 +84,7 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
             QVERIFY(QSqlQuery(db).exec(
-                QStringLiteral("PRAGMA application_id = %1").arg(RecordArchive::kApplicationId)));
+                QStringLiteral("PRAGMA application_id = %1").arg(SqliteArchive::kApplicationId)));
             db.close();
         }
         QSqlDatabase::removeDatabase("newer");
@@ -126,7 +126,7 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
 
     const std::string big = days_body(QDate(2015, 1, 1), QDate(2024, 12, 31));
     CapturedErrors errors;
-    RecordArchive archive(path);
+    SqliteArchive archive(path);
     if (trouble == "full at once") {
         const FileSizeLimit limit(0);
         QVERIFY(!store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
@@ -169,7 +169,7 @@ void ArchiveFileTest::an_unusable_file_is_skipped_for_the_run() {
 void ArchiveFileTest::a_read_only_archive_is_skipped_untouched() {
     const QString path = archive_path();
     {
-        RecordArchive archive(path);
+        SqliteArchive archive(path);
         QVERIFY(store_day(archive, kMakow, jan(1), days_body(jan(1), jan(1)), at(1)));
     }
     QFile file(path);
@@ -191,7 +191,7 @@ void ArchiveFileTest::a_read_only_archive_is_skipped_untouched() {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(3);
         }
-        RecordArchive archive(path);
+        SqliteArchive archive(path);
         const bool stored = store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2)), at(2));
         const bool read = archive.day(kMakow, jan(1)).has_value();
         ::_exit(!stored && !read && archive.skipped() ? 0 : 1);
@@ -207,7 +207,7 @@ void ArchiveFileTest::a_read_only_archive_is_skipped_untouched() {
 }
 
 void ArchiveFileTest::a_write_lock_held_elsewhere_leaves_reading_possible() {
-    RecordArchive archive(archive_path());
+    SqliteArchive archive(archive_path());
     QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3)), at(1)));
     const ForeignLock lock(archive_path());
     QVERIFY(lock.held());
@@ -226,7 +226,7 @@ void ArchiveFileTest::a_write_lock_held_elsewhere_leaves_reading_possible() {
 void ArchiveFileTest::two_programs_share_the_file() {
     constexpr int kAnswers = 15;
     const auto write_year = [this](const ArchivePlace& place, int* kept) {
-        RecordArchive archive(archive_path());
+        SqliteArchive archive(archive_path());
         for (int i = 0; i < kAnswers; ++i) {
             const QDate first(2000 + i, 1, 1);
             const QDate last(2000 + i, 12, 31);
@@ -242,7 +242,7 @@ void ArchiveFileTest::two_programs_share_the_file() {
     QCOMPARE(kept_here, kAnswers);
     QCOMPARE(kept_there, kAnswers);
 
-    RecordArchive reader(archive_path());
+    SqliteArchive reader(archive_path());
     for (const ArchivePlace& place : {kMakow, kKarniewo}) {
         const std::optional<ArchivedRange> all =
             reader.range(place, QDate(2000, 1, 1), QDate(2000 + kAnswers - 1, 12, 31));
@@ -260,7 +260,7 @@ void ArchiveFileTest::two_programs_set_up_a_new_file_at_once() {
         const QString path = folder_->filePath(QStringLiteral("r%1/archiwum.sqlite").arg(round));
         std::atomic<int> ready = 0;
         const auto first_answer = [&path, &ready](const ArchivePlace& place, bool* kept) {
-            RecordArchive archive(path);
+            SqliteArchive archive(path);
             ++ready;
             while (ready < 2) {
                 std::this_thread::yield();
@@ -273,7 +273,7 @@ void ArchiveFileTest::two_programs_set_up_a_new_file_at_once() {
         first_answer(kMakow, &kept_here);
         other_program.join();
         QVERIFY2(kept_here && kept_there, qPrintable(errors.lines().join('\n')));
-        RecordArchive reader(path);
+        SqliteArchive reader(path);
         QVERIFY(reader.day(kMakow, jan(1)));
         QVERIFY(reader.day(kKarniewo, jan(1)));
     }

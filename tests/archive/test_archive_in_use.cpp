@@ -175,7 +175,7 @@ void ArchiveInUseTest::a_broken_archive_never_stops_the_program() {
     ZorvaApp& app = *program_.app;
     const QString data_home = program_.env->data_home();
     const QString path = data_home + "/zorva/archiwum.sqlite";
-    QVERIFY(path == app.record_archive.path());
+    QVERIFY(path == app.record_archive->location());
     std::optional<ForeignLock> lock;
     if (trouble == "folder is a file") {
         QFile file(data_home + "/zorva");

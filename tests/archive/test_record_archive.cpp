@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "archive/json_slices.h"
-#include "archive/record_archive.h"
+#include "archive/sqlite_archive.h"
 #include "archive_fixtures.h"
 
 using namespace zorva;
@@ -110,13 +110,13 @@ void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
         R"({"date":"2025-01-05", "tmin":12,"tmax":12.0, "tavg":null ,"pres":1.0130e3})";
     const std::string body = R"({"data":[)" + record + "]}";
     {
-        RecordArchive archive(archive_path());
+        SqliteArchive archive(archive_path());
         QVERIFY(store_day(archive, kMakow, jan(5), body, at(17, 8)));
     }
     QCOMPARE(stored_rows(archive_path()),
              QStringList{"2025-01-05|" + QString::fromStdString(record)});
 
-    RecordArchive reopened(archive_path());
+    SqliteArchive reopened(archive_path());
     const std::optional<ArchivedDay> day = reopened.day(kMakow, jan(5));
     QVERIFY(day);
     QVERIFY(day->record.at("tmin").is_number_integer());
@@ -130,7 +130,7 @@ void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
 }
 
 void RecordArchiveTest::newer_fetch_replaces_older() {
-    RecordArchive archive(archive_path());
+    SqliteArchive archive(archive_path());
     QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3), "1"), at(2)));
     QVERIFY(store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2), "2"), at(3)));
     // A copy of the program that fetched earlier but writes later changes nothing.
@@ -177,7 +177,7 @@ void RecordArchiveTest::range_coverage() {
     QFETCH(int, records);
     QFETCH(int, fetched);
 
-    RecordArchive archive(archive_path());
+    SqliteArchive archive(archive_path());
     for (const QString& answer : stored.split(';', Qt::SkipEmptyParts)) {
         const QStringList parts = answer.split(QRegularExpression("[ @-]"));
         const QDate from = jan(parts[1].toInt());
@@ -227,7 +227,7 @@ void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept_data() {
 void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept() {
     QFETCH(std::string, body);
     QFETCH(bool, range);
-    RecordArchive archive(archive_path());
+    SqliteArchive archive(archive_path());
     QVERIFY(!(range ? store_range(archive, kMakow, jan(1), jan(1), body, at(1))
                     : store_day(archive, kMakow, jan(1), body, at(1))));
     QVERIFY(!archive.day(kMakow, jan(1)));

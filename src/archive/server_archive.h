@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "archive/archive_location.h"
+#include "archive/record_archive.h"
+
+class QSqlQuery;
+
+namespace zorva {
+
+// The archive on a PostgreSQL server that several computers share, through
+// Qt SQL's PostgreSQL driver. Connected on first use and kept; the tables
+// are made on first use by a role that may, under a version mark of the
+// program's own (table zorva_schema), and a database that holds other
+// tables without the mark is never changed. A server that cannot be reached
+// or fails costs one bounded attempt and one line on standard error, and is
+// tried again when the next action begins; a role that may only read reads,
+// and its stores are skipped after one line. Each read and each store is a
+// single statement: one round trip once connected, whole or not at all.
+class ServerArchive : public RecordArchive {
+  public:
+    static constexpr int kSchemaVersion = 1;
+
+    // `password` comes from the system keyring; empty leaves it to libpq
+    // (~/.pgpass, PGPASSFILE, the service file) or to the setting.
+    ServerArchive(ServerAddress server, QString password);
+    ~ServerArchive() override;
+
+    QString location() const override { return server_.display(); }
+    bool skipped() const override { return state_ == State::Skipped; }
+    void begin_action() override;
+    std::optional<ArchiveContents> contents() override;
+
+    // Why the last attempt failed, in the server's or the driver's words;
+    // empty after a success.
+    const QString& last_problem() const { return last_problem_; }
+
+  protected:
+    bool store_records(const RecordsToStore& records) override;
+    std::optional<std::optional<KeptRecord>> read_day(const ArchivePlace& place,
+                                                      const QString& day) override;
+    std::optional<KeptRange> read_range(const ArchivePlace& place, const QString& first,
+                                        const QString& last) override;
+    void report_damage(const QString& what) override;
+
+  private:
+    enum class State { Closed, Open, Down, Skipped };
+    enum Statement { kDay, kRange, kStore, kContents, kStatementCount };
+
+    bool ensure_open();
+    // Empty when the tables are ready for use; else what is wrong, and
+    // `for_good` when it will not change during this run.
+    QString set_up_schema(bool* for_good);
+    // The statement, prepared once per connection; nothing on a failure.
+    QSqlQuery* statement(Statement which);
+    // Gives the server up until the next action (or, for good, for the run)
+    // with one line on standard error.
+    void give_up(const QString& reason, bool for_good = false);
+    void close();
+
+    ServerAddress server_;
+    QString password_;
+    QString connection_;
+    State state_ = State::Closed;
+    bool stores_refused_ = false;
+    QString last_problem_;
+    std::array<std::unique_ptr<QSqlQuery>, kStatementCount> statements_;
+};
+
+}  // namespace zorva
