@@ -18,14 +18,15 @@ const QString kDriver = QStringLiteral("QPSQL");
 // empty database make them once ("ZRVA").
 constexpr qint64 kSetUpLock = 0x5A525641;
 
-// Whether the mark is there, and whether anything else is.
+// Whether the mark is there, and whether any table is. Tables without the
+// mark are another program's, even under the archive's names: the program
+// makes its tables and the mark in one transaction.
 const QString kWhatIsThere = QStringLiteral(
     "SELECT to_regclass('zorva_schema') IS NOT NULL,"
     " EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
     "  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')"
     "  AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
-    "  AND n.nspname NOT LIKE 'pg\\_toast%'"
-    "  AND c.relname NOT IN ('zorva_schema', 'daily_records', 'covered_ranges'))");
+    "  AND n.nspname NOT LIKE 'pg\\_toast%')");
 const QString kReadSchemaVersion = QStringLiteral("SELECT max(version) FROM zorva_schema");
 const QStringList kCreateSchema = {
     QStringLiteral("CREATE TABLE daily_records ("

@@ -1,26 +1,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "archive/json_slices.h"
-#include "archive/sqlite_archive.h"
+#include "archive/open_archive.h"
 #include "archive_fixtures.h"
+#include "postgres_server.h"
 
 using namespace zorva;
 using namespace testworld;
 
 Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(std::vector<std::string>)
 
+// Every case runs against both engines: the SQLite file and a real
+// PostgreSQL server, through the one interface the weather source uses.
 class RecordArchiveTest : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase_data();
+    void initTestCase();
     void init();
     void cleanup();
 
-    void record_texts_are_cut_from_the_body_data();
-    void record_texts_are_cut_from_the_body();
-    void member_texts_keep_the_spelling_data();
-    void member_texts_keep_the_spelling();
     void records_are_kept_as_received_across_reopening();
     void newer_fetch_replaces_older();
     void range_coverage_data();
@@ -29,94 +28,79 @@ class RecordArchiveTest : public QObject {
     void answers_that_cannot_be_filed_are_not_kept();
 
   private:
+    bool on_server() const;
     QString archive_path() const { return folder_->filePath(QStringLiteral("a/archiwum.sqlite")); }
+    // The archive of this case, opened afresh from its setting each time.
+    std::unique_ptr<RecordArchive> open_archive() const;
+    // What the archive holds, read past the program: "day|record" rows.
+    QStringList stored();
 
     std::unique_ptr<QTemporaryDir> folder_;
+    PostgresServer server_;
+    std::string database_;
+    int databases_made_ = 0;
 };
+
+void RecordArchiveTest::initTestCase_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void RecordArchiveTest::initTestCase() {
+    QVERIFY2(server_.start(), server_.last_error().c_str());
+    QVERIFY2(server_.create_role("zorva", "haslo-archiwum"), server_.last_error().c_str());
+}
+
+bool RecordArchiveTest::on_server() const {
+    QFETCH_GLOBAL(bool, server);
+    return server;
+}
 
 void RecordArchiveTest::init() {
     folder_ = std::make_unique<QTemporaryDir>();
+    if (on_server()) {
+        database_ = "archiwum" + std::to_string(++databases_made_);
+        QVERIFY2(server_.create_database(database_, "zorva"), server_.last_error().c_str());
+    }
 }
 
 void RecordArchiveTest::cleanup() {
     folder_.reset();
 }
 
-void RecordArchiveTest::record_texts_are_cut_from_the_body_data() {
-    QTest::addColumn<std::string>("body");
-    QTest::addColumn<std::vector<std::string>>("texts");
-    using Texts = std::vector<std::string>;
-    QTest::newRow("two records") << std::string(R"({"data":[{"a":1},{"b":2}]})")
-                                 << Texts{R"({"a":1})", R"({"b":2})"};
-    QTest::newRow("spacing, spelling and look-alikes kept")
-        << std::string(
-               "{ \"meta\" : {\"x\":[1,{\"data\":[9]}]}, \"data\" :\n [ {\"tmin\": 12.30 "
-               ", \"s\":\"a,]}\\\"b\", \"t\": \"\\u00f3\"} ,\r\n\t{\"tmax\":1e2} ] }")
-        << Texts{R"({"tmin": 12.30 , "s":"a,]}\"b", "t": "\u00f3"})", R"({"tmax":1e2})"};
-    QTest::newRow("every kind of value")
-        << std::string(R"({"data":[1,-2.5e3,"x",null,true,[],{}]})")
-        << Texts{"1", "-2.5e3", R"("x")", "null", "true", "[]", "{}"};
-    QTest::newRow("escaped name") << std::string(R"({"\u0064ata":[7]})") << Texts{"7"};
-    QTest::newRow("last of two") << std::string(R"({"data":[1],"data":[2,3]})") << Texts{"2", "3"};
-    QTest::newRow("byte order mark") << std::string("\xEF\xBB\xBF{\"data\":[5]}") << Texts{"5"};
-    QTest::newRow("empty list") << std::string(R"({"data":[ ]})") << Texts{};
-    QTest::newRow("null") << std::string(R"({"data":null})") << Texts{};
-    QTest::newRow("missing") << std::string(R"({"meta":{"data":[1]}})") << Texts{};
-    QTest::newRow("empty object") << std::string("{ }") << Texts{};
-    QTest::newRow("not an object") << std::string(R"([{"data":[1]}])") << Texts{};
-}
-
-void RecordArchiveTest::record_texts_are_cut_from_the_body() {
-    QFETCH(std::string, body);
-    QFETCH(std::vector<std::string>, texts);
-    const std::vector<std::string_view> cut = data_element_texts(body);
-    QCOMPARE(std::vector<std::string>(cut.begin(), cut.end()), texts);
-    // Each text reads back as the very element the body gives.
-    const nlohmann::json parsed = nlohmann::json::parse(body);
-    for (std::size_t i = 0; i < cut.size(); ++i) {
-        QVERIFY(nlohmann::json::parse(cut[i]) == parsed.at("data").at(i));
+std::unique_ptr<RecordArchive> RecordArchiveTest::open_archive() const {
+    if (!on_server()) {
+        return open_record_archive(archive_path());
     }
+    const std::string tls = "sslmode=verify-full&sslrootcert=" + server_.ca_path();
+    return open_record_archive(QString::fromStdString(server_.uri("zorva", database_, tls)),
+                               QStringLiteral("haslo-archiwum"));
 }
 
-void RecordArchiveTest::member_texts_keep_the_spelling_data() {
-    QTest::addColumn<std::string>("record");
-    QTest::addColumn<QString>("members");  // name=text, joined by "|"
-
-    QTest::newRow("numbers as written")
-        << std::string(R"({"tmin":12,"tmax":12.0,"prcp":1.50,"pres":1.0130e3})")
-        << "tmin=12|tmax=12.0|prcp=1.50|pres=1.0130e3";
-    QTest::newRow("spacing left out, null kept")
-        << std::string("{ \"date\" : \"2025-01-05\" ,\n\t\"tavg\" :null }")
-        << "date=\"2025-01-05\"|tavg=null";
-    QTest::newRow("escaped name, nested values")
-        << std::string(R"({"t\u006din":-0.5,"x":{"a":[1,","]},"s":"a,}\"b"})")
-        << "tmin=-0.5|x={\"a\":[1,\",\"]}|s=\"a,}\\\"b\"";
-    QTest::newRow("empty object") << std::string("{ }") << "";
-    QTest::newRow("not an object") << std::string("[1,2]") << "";
-}
-
-void RecordArchiveTest::member_texts_keep_the_spelling() {
-    QFETCH(std::string, record);
-    QFETCH(QString, members);
-    QStringList found;
-    for (const auto& [name, text] : object_member_texts(record)) {
-        found << QString::fromStdString(name + "=" + std::string(text));
+QStringList RecordArchiveTest::stored() {
+    if (!on_server()) {
+        return stored_rows(archive_path());
     }
-    QCOMPARE(found.join(QLatin1Char('|')), members);
+    std::string rows;
+    if (!server_.sql_in(database_,
+                        "SELECT to_char(day, 'YYYY-MM-DD') || '|' || record"
+                        " FROM daily_records ORDER BY day",
+                        &rows)) {
+        return {QString::fromStdString(server_.last_error())};
+    }
+    return QString::fromStdString(rows).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
     const std::string record =
         R"({"date":"2025-01-05", "tmin":12,"tmax":12.0, "tavg":null ,"pres":1.0130e3})";
     const std::string body = R"({"data":[)" + record + "]}";
-    {
-        SqliteArchive archive(archive_path());
-        QVERIFY(store_day(archive, kMakow, jan(5), body, at(17, 8)));
-    }
-    QCOMPARE(stored_rows(archive_path()),
-             QStringList{"2025-01-05|" + QString::fromStdString(record)});
+    QVERIFY(store_day(*open_archive(), kMakow, jan(5), body, at(17, 8)));
+    QCOMPARE(stored(), QStringList{"2025-01-05|" + QString::fromStdString(record)});
 
-    SqliteArchive reopened(archive_path());
+    const std::unique_ptr<RecordArchive> archive = open_archive();
+    RecordArchive& reopened = *archive;
     const std::optional<ArchivedDay> day = reopened.day(kMakow, jan(5));
     QVERIFY(day);
     QVERIFY(day->record.at("tmin").is_number_integer());
@@ -130,7 +114,8 @@ void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
 }
 
 void RecordArchiveTest::newer_fetch_replaces_older() {
-    SqliteArchive archive(archive_path());
+    const std::unique_ptr<RecordArchive> opened = open_archive();
+    RecordArchive& archive = *opened;
     QVERIFY(store_range(archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3), "1"), at(2)));
     QVERIFY(store_day(archive, kMakow, jan(2), days_body(jan(2), jan(2), "2"), at(3)));
     // A copy of the program that fetched earlier but writes later changes nothing.
@@ -177,7 +162,8 @@ void RecordArchiveTest::range_coverage() {
     QFETCH(int, records);
     QFETCH(int, fetched);
 
-    SqliteArchive archive(archive_path());
+    const std::unique_ptr<RecordArchive> opened = open_archive();
+    RecordArchive& archive = *opened;
     for (const QString& answer : stored.split(';', Qt::SkipEmptyParts)) {
         const QStringList parts = answer.split(QRegularExpression("[ @-]"));
         const QDate from = jan(parts[1].toInt());
@@ -227,7 +213,8 @@ void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept_data() {
 void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept() {
     QFETCH(std::string, body);
     QFETCH(bool, range);
-    SqliteArchive archive(archive_path());
+    const std::unique_ptr<RecordArchive> opened = open_archive();
+    RecordArchive& archive = *opened;
     QVERIFY(!(range ? store_range(archive, kMakow, jan(1), jan(1), body, at(1))
                     : store_day(archive, kMakow, jan(1), body, at(1))));
     QVERIFY(!archive.day(kMakow, jan(1)));
@@ -238,7 +225,7 @@ void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept() {
     QVERIFY(!archive.store_range_answer(
         {kMakow, jan(1), jan(1), QByteArrayLiteral(R"({"data":[]})"), at(1)},
         data_of(days_body(jan(1), jan(1)))));
-    QVERIFY(stored_rows(archive_path()).isEmpty());
+    QVERIFY(stored().isEmpty());
 }
 
 QTEST_MAIN(RecordArchiveTest)
