@@ -10,7 +10,7 @@ namespace testworld {
 
 Environment::Environment() {
     for (const char* name :
-         {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE"}) {
+         {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE", "ZORVA_ARCHIVE"}) {
         unset(name);
     }
     // The user's own keyring is never touched: the program finds no session
