@@ -38,7 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # either.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite, libsecret-1-0")
-# Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open;
+# the PostgreSQL driver (a Qt plugin), needed only by an archive on a server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, libqt6sql6-psql")
 
 include(CPack)
