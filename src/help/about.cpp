@@ -33,6 +33,7 @@ std::vector<LibraryWords> library_words() {
          QStringLiteral("- nlohmann/json – odczyt odpowiedzi JSON")},
         {"Qt6Keychain::Qt6Keychain",
          QStringLiteral("- QtKeychain – klucz API w systemowym pęku kluczy")},
+        {"PkgConfig::LIBPQ", QStringLiteral("- libpq – archiwum na serwerze PostgreSQL")},
     };
 }
 
