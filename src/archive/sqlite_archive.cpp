@@ -413,6 +413,10 @@ std::optional<SqliteArchive::KeptRange> SqliteArchive::read_range(const ArchiveP
 }
 
 std::optional<ArchiveContents> SqliteArchive::contents() {
+    // Looking at an archive that has never kept anything does not make its file.
+    if (state_ == State::Closed && !path_.isEmpty() && !QFileInfo::exists(path_)) {
+        return ArchiveContents{};
+    }
     if (!ensure_open()) {
         return std::nullopt;
     }

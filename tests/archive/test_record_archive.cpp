@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@ class RecordArchiveTest : public QObject {
     void range_coverage();
     void answers_that_cannot_be_filed_are_not_kept_data();
     void answers_that_cannot_be_filed_are_not_kept();
+    void contents_count_days_by_place();
 
   private:
     bool on_server() const;
@@ -226,6 +228,27 @@ void RecordArchiveTest::answers_that_cannot_be_filed_are_not_kept() {
         {kMakow, jan(1), jan(1), QByteArrayLiteral(R"({"data":[]})"), at(1)},
         data_of(days_body(jan(1), jan(1)))));
     QVERIFY(stored().isEmpty());
+}
+
+void RecordArchiveTest::contents_count_days_by_place() {
+    const std::unique_ptr<RecordArchive> archive = open_archive();
+    const std::optional<ArchiveContents> empty = archive->contents();
+    QVERIFY(empty);
+    QVERIFY(empty->places.empty());
+    // Looking does not make a file.
+    QVERIFY(on_server() || !QFileInfo::exists(archive_path()));
+
+    QVERIFY(store_range(*archive, kMakow, jan(1), jan(3), days_body(jan(1), jan(3)), at(1)));
+    QVERIFY(store_range(*archive, kMakow, jan(2), jan(4), days_body(jan(2), jan(4)), at(2)));
+    QVERIFY(store_day(*archive, kKarniewo, jan(9), days_body(jan(9), jan(9)), at(1)));
+    const std::optional<ArchiveContents> contents = archive->contents();
+    QVERIFY(contents);
+    QCOMPARE(contents->places.size(), std::size_t(2));
+    QVERIFY(contents->places[0].place == kKarniewo);
+    QCOMPARE(contents->places[0].days, qint64(1));
+    QVERIFY(contents->places[1].place == kMakow);
+    QCOMPARE(contents->places[1].days, qint64(4));
+    QCOMPARE(contents->days(), qint64(5));
 }
 
 QTEST_MAIN(RecordArchiveTest)
