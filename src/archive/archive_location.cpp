@@ -67,8 +67,12 @@ ArchiveLocation archive_location(const QString& setting) {
         PQconninfoParse(trimmed.toUtf8().constData(), &error), &PQconninfoFree);
     if (!parsed) {
         location.kind = ArchiveLocation::Kind::Invalid;
-        location.problem = error ? QString::fromUtf8(error).trimmed()
-                                 : QStringLiteral("nie można odczytać adresu serwera");
+        // libpq's words quote the part it could not read, which may be a
+        // password: only a message that names an unknown keyword is passed on.
+        const QString said = error ? QString::fromUtf8(error).trimmed() : QString();
+        location.problem = said.startsWith(QLatin1String("invalid connection option"))
+                               ? said
+                               : QStringLiteral("nieprawidłowa składnia adresu serwera");
         PQfreemem(error);
         return location;
     }

@@ -11,10 +11,10 @@ namespace {
 // Stands where a setting that cannot be read would have put the archive.
 class UnusableArchive : public RecordArchive {
   public:
-    UnusableArchive(QString setting, QString problem)
-        : setting_(std::move(setting)), problem_(std::move(problem)) {}
+    explicit UnusableArchive(QString problem) : problem_(std::move(problem)) {}
 
-    QString location() const override { return setting_; }
+    // Not the setting itself: it may hold a password.
+    QString location() const override { return QStringLiteral("ustawienie ARCHIVE (nieczytelne)"); }
     bool skipped() const override { return said_; }
     std::optional<ArchiveContents> contents() override {
         say();
@@ -47,7 +47,6 @@ class UnusableArchive : public RecordArchive {
         }
     }
 
-    QString setting_;
     QString problem_;
     bool said_ = false;
 };
@@ -67,7 +66,7 @@ std::unique_ptr<RecordArchive> open_record_archive(const QString& setting,
         case ArchiveLocation::Kind::Invalid:
             break;
     }
-    return std::make_unique<UnusableArchive>(setting, location.problem);
+    return std::make_unique<UnusableArchive>(location.problem);
 }
 
 }  // namespace zorva

@@ -1,5 +1,7 @@
 #include "archive/server_archive.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -26,7 +28,7 @@ const QString kWhatIsThere = QStringLiteral(
     " EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
     "  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')"
     "  AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
-    "  AND n.nspname NOT LIKE 'pg\\_toast%')");
+    "  AND n.nspname NOT LIKE 'pg\\_toast%' AND c.relpersistence <> 't')");
 const QString kReadSchemaVersion = QStringLiteral("SELECT max(version) FROM zorva_schema");
 const QStringList kCreateSchema = {
     QStringLiteral("CREATE TABLE daily_records ("
@@ -120,23 +122,66 @@ ServerArchive::ServerArchive(ServerAddress server, QString password)
 
 ServerArchive::~ServerArchive() {
     close();
-    if (QSqlDatabase::contains(connection_)) {
-        QSqlDatabase::removeDatabase(connection_);
-    }
 }
 
 void ServerArchive::begin_action() {
+    connected_this_action_ = false;
     if (state_ == State::Down) {
         state_ = State::Closed;
     }
 }
 
 void ServerArchive::close() {
+    // The driver goes first: prepared statements that outlive it are not
+    // freed one by one on a connection that may be dead (each would print a
+    // warning); closing the connection frees them on the server.
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::removeDatabase(connection_);
+    }
     for (std::unique_ptr<QSqlQuery>& query : statements_) {
         query.reset();
     }
-    if (QSqlDatabase::contains(connection_)) {
-        QSqlDatabase::database(connection_, false).close();
+}
+
+bool ServerArchive::connection_lost() const {
+    if (!QSqlDatabase::contains(connection_)) {
+        return true;
+    }
+    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) {
+        return true;
+    }
+    PGconn* const connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection == nullptr || PQstatus(connection) != CONNECTION_OK;
+}
+
+QSqlQuery* ServerArchive::run(Statement which, const std::vector<QVariant>& values,
+                              QSqlError* error) {
+    for (int attempt = 0;; ++attempt) {
+        *error = QSqlError();
+        if (!ensure_open()) {
+            return nullptr;  // already said
+        }
+        QSqlQuery* query = statement(which, error);
+        if (query) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                query->bindValue(static_cast<int>(i), values[i]);
+            }
+            if (query->exec()) {
+                return query;
+            }
+            *error = query->lastError();
+            query->finish();
+        }
+        // A connection kept from an earlier action may have been closed by
+        // the server since (a restart, an idle time-out): one new connection
+        // within the same attempt.
+        if (attempt == 0 && !connected_this_action_ && connection_lost()) {
+            close();
+            state_ = State::Closed;
+            continue;
+        }
+        return nullptr;
     }
 }
 
@@ -162,22 +207,30 @@ bool ServerArchive::ensure_open() {
         give_up(QStringLiteral("średnik w ustawieniu serwera"), true);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::contains(connection_)
-                          ? QSqlDatabase::database(connection_, false)
-                          : QSqlDatabase::addDatabase(kDriver, connection_);
-    db.setConnectOptions(options);
-    db.setPassword(password_.isEmpty() ? server_.password : password_);
-    if (!db.open()) {
-        give_up(failure_of(db.lastError()));
+    QString failure;
+    {
+        // No copy of the connection may outlive this block: giving up removes it.
+        QSqlDatabase db = QSqlDatabase::contains(connection_)
+                              ? QSqlDatabase::database(connection_, false)
+                              : QSqlDatabase::addDatabase(kDriver, connection_);
+        db.setConnectOptions(options);
+        db.setPassword(password_.isEmpty() ? server_.password : password_);
+        if (!db.open()) {
+            failure = failure_of(db.lastError());
+        }
+    }
+    if (!failure.isEmpty()) {
+        give_up(failure);
         return false;
     }
     bool for_good = false;
-    const QString failure = set_up_schema(&for_good);
+    failure = set_up_schema(&for_good);
     if (!failure.isEmpty()) {
         give_up(failure, for_good);
         return false;
     }
     state_ = State::Open;
+    connected_this_action_ = true;
     last_problem_.clear();
     return true;
 }
@@ -247,13 +300,13 @@ QString ServerArchive::set_up_schema(bool* for_good) {
     return {};
 }
 
-QSqlQuery* ServerArchive::statement(Statement which) {
+QSqlQuery* ServerArchive::statement(Statement which, QSqlError* error) {
     std::unique_ptr<QSqlQuery>& query = statements_[which];
     if (!query) {
         auto prepared = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection_, false));
         prepared->setForwardOnly(true);
         if (!prepared->prepare(statement_text(which))) {
-            give_up(failure_of(prepared->lastError()));
+            *error = prepared->lastError();
             return nullptr;
         }
         query = std::move(prepared);
@@ -277,32 +330,35 @@ bool ServerArchive::store_records(const RecordsToStore& records) {
     }
     const ReceivedAnswer& answer = records.answer;
     const qint64 fetched = answer.fetched.toMSecsSinceEpoch();
+    const std::vector<QVariant> values = {
+        QString::fromStdString(rows_text),
+        answer.place.lat,
+        answer.place.lon,
+        fetched,
+        answer.place.lat,
+        answer.place.lon,
+        archive_day_key(answer.first),
+        archive_day_key(answer.last),
+        fetched,
+        records.covers_range ? 1 : 0,
+    };
     for (int attempt = 0;; ++attempt) {
-        QSqlQuery* store = statement(kStore);
-        if (!store) {
-            return false;
+        QSqlError error;
+        if (QSqlQuery* store = run(kStore, values, &error)) {
+            // Read to the end, so that a failure at the end is seen too.
+            bool answered = false;
+            while (store->next()) {
+                answered = true;
+            }
+            error = store->lastError();
+            store->finish();
+            if (answered && !error.isValid()) {
+                return true;
+            }
         }
-        const QVariant values[] = {
-            QString::fromStdString(rows_text),
-            answer.place.lat,
-            answer.place.lon,
-            fetched,
-            answer.place.lat,
-            answer.place.lon,
-            archive_day_key(answer.first),
-            archive_day_key(answer.last),
-            fetched,
-            records.covers_range ? 1 : 0,
-        };
-        for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
-            store->bindValue(i, values[i]);
+        if (!error.isValid() && state_ != State::Open) {
+            return false;  // already said
         }
-        const bool done = store->exec() && store->next();
-        store->finish();
-        if (done) {
-            return true;
-        }
-        const QSqlError error = store->lastError();
         if (writes_refused(error)) {
             stores_refused_ = true;
             std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
@@ -319,84 +375,73 @@ bool ServerArchive::store_records(const RecordsToStore& records) {
 
 std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_day(
     const ArchivePlace& place, const QString& day) {
-    if (!ensure_open()) {
-        return std::nullopt;
-    }
-    QSqlQuery* query = statement(kDay);
-    if (!query) {
-        return std::nullopt;
-    }
-    query->bindValue(0, place.lat);
-    query->bindValue(1, place.lon);
-    query->bindValue(2, day);
-    if (!query->exec()) {
-        give_up(failure_of(query->lastError()));
-        return std::nullopt;
-    }
+    QSqlError error;
+    QSqlQuery* query = run(kDay, {place.lat, place.lon, day}, &error);
     std::optional<KeptRecord> found;
-    if (query->next()) {
-        found = KeptRecord{query->value(0).toString().toUtf8(), query->value(1).toLongLong()};
+    if (query) {
+        if (query->next()) {
+            found = KeptRecord{query->value(0).toString().toUtf8(), query->value(1).toLongLong()};
+        }
+        error = query->lastError();
+        query->finish();
     }
-    query->finish();
+    if (!query || error.isValid()) {
+        give_up_after(error);
+        return std::nullopt;
+    }
     return found;
 }
 
 std::optional<ServerArchive::KeptRange> ServerArchive::read_range(const ArchivePlace& place,
                                                                   const QString& first,
                                                                   const QString& last) {
-    if (!ensure_open()) {
-        return std::nullopt;
-    }
-    QSqlQuery* query = statement(kRange);
-    if (!query) {
-        return std::nullopt;
-    }
-    const QVariant values[] = {place.lat, place.lon, first, last,
-                               place.lat, place.lon, first, last};
-    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
-        query->bindValue(i, values[i]);
-    }
-    if (!query->exec()) {
-        give_up(failure_of(query->lastError()));
-        return std::nullopt;
-    }
+    QSqlError error;
+    QSqlQuery* query =
+        run(kRange, {place.lat, place.lon, first, last, place.lat, place.lon, first, last}, &error);
     KeptRange found;
-    while (query->next()) {
-        if (query->value(0).toInt() == 0) {
-            found.covering_fetch = query->value(3).toLongLong();
-        } else {
-            found.records.push_back(
-                KeptRecord{query->value(2).toString().toUtf8(), query->value(3).toLongLong()});
+    if (query) {
+        while (query->next()) {
+            if (query->value(0).toInt() == 0) {
+                found.covering_fetch = query->value(3).toLongLong();
+            } else {
+                found.records.push_back(
+                    KeptRecord{query->value(2).toString().toUtf8(), query->value(3).toLongLong()});
+            }
         }
+        error = query->lastError();
+        query->finish();
     }
-    const QSqlError error = query->lastError();
-    query->finish();
-    if (error.isValid()) {
-        give_up(failure_of(error));
+    if (!query || error.isValid()) {
+        give_up_after(error);
         return std::nullopt;
     }
     return found;
 }
 
 std::optional<ArchiveContents> ServerArchive::contents() {
-    if (!ensure_open()) {
-        return std::nullopt;
-    }
-    QSqlQuery* query = statement(kContents);
-    if (!query) {
-        return std::nullopt;
-    }
-    if (!query->exec()) {
-        give_up(failure_of(query->lastError()));
-        return std::nullopt;
-    }
+    QSqlError error;
+    QSqlQuery* query = run(kContents, {}, &error);
     ArchiveContents found;
-    while (query->next()) {
-        found.places.push_back({{query->value(0).toString(), query->value(1).toString()},
-                                query->value(2).toLongLong()});
+    if (query) {
+        while (query->next()) {
+            found.places.push_back({{query->value(0).toString(), query->value(1).toString()},
+                                    query->value(2).toLongLong()});
+        }
+        error = query->lastError();
+        query->finish();
     }
-    query->finish();
+    if (!query || error.isValid()) {
+        give_up_after(error);
+        return std::nullopt;
+    }
     return found;
+}
+
+void ServerArchive::give_up_after(const QSqlError& error) {
+    // Nothing to say when opening failed: that was said already.
+    if (error.isValid() || state_ == State::Open) {
+        give_up(failure_of(error));
+    }
 }
 
 void ServerArchive::report_damage(const QString& what) {

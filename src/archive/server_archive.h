@@ -3,11 +3,14 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "archive/archive_location.h"
 #include "archive/record_archive.h"
 
+class QSqlError;
 class QSqlQuery;
+class QVariant;
 
 namespace zorva {
 
@@ -54,8 +57,15 @@ class ServerArchive : public RecordArchive {
     // Empty when the tables are ready for use; else what is wrong, and
     // `for_good` when it will not change during this run.
     QString set_up_schema(bool* for_good);
-    // The statement, prepared once per connection; nothing on a failure.
-    QSqlQuery* statement(Statement which);
+    // The statement, prepared once per connection; nothing on a failure,
+    // with the error in `error`.
+    QSqlQuery* statement(Statement which, QSqlError* error);
+    // Runs the statement with `values` and gives the query to read; nothing
+    // on a failure, with the error in `error` (none when opening failed,
+    // which has been said already).
+    QSqlQuery* run(Statement which, const std::vector<QVariant>& values, QSqlError* error);
+    bool connection_lost() const;
+    void give_up_after(const QSqlError& error);
     // Gives the server up until the next action (or, for good, for the run)
     // with one line on standard error.
     void give_up(const QString& reason, bool for_good = false);
@@ -66,6 +76,7 @@ class ServerArchive : public RecordArchive {
     QString connection_;
     State state_ = State::Closed;
     bool stores_refused_ = false;
+    bool connected_this_action_ = false;
     QString last_problem_;
     std::array<std::unique_ptr<QSqlQuery>, kStatementCount> statements_;
 };

@@ -60,7 +60,8 @@ KeyringAnswer read_entry(const QString& entry) {
     const bool finished = run_and_wait(job, entry);
     KeyringAnswer answer = answer_of(job, finished);
     if (answer.kind == KeyringAnswer::Kind::Done) {
-        answer.key = job.textData().trimmed();
+        // A pasted key may carry spaces; a password is taken as it is.
+        answer.key = entry == kKeyEntry ? job.textData().trimmed() : job.textData();
         if (answer.key.isEmpty()) {
             answer.kind = KeyringAnswer::Kind::NoEntry;
         }

@@ -96,6 +96,10 @@ void ArchiveLocationTest::options_keep_values_whole() {
     QCOMPARE(location.server.password, QStringLiteral("sekret"));
     QVERIFY(!server_connect_options(location.server).contains(QStringLiteral("sekret")));
     QVERIFY(!location.server.display().contains(QStringLiteral("sekret")));
+    // A setting libpq cannot read is never quoted back: it may hold a password.
+    location = archive_location(QStringLiteral("postgresql://jan:50%off@h/db"));
+    QCOMPARE(location.kind, ArchiveLocation::Kind::Invalid);
+    QVERIFY2(!location.problem.contains(QStringLiteral("50%off")), qPrintable(location.problem));
 }
 
 void ArchiveLocationTest::own_bounds_give_way_to_the_settings() {

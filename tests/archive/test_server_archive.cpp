@@ -139,6 +139,18 @@ void ServerArchiveTest::server_away_costs_one_attempt_per_action() {
     const std::unique_ptr<RecordArchive> archive = open_as("zorva", "haslo-zorva");
     QVERIFY(store_range(*archive, kMakow, jan(1), jan(31), days_body(jan(1), jan(31)), at(1)));
 
+    // A restart while the program keeps its connection: the next action
+    // connects again at once, with nothing to say.
+    QVERIFY(archive->day(kMakow, jan(1)));
+    QVERIFY(server_.stop());
+    QVERIFY2(server_.start(), server_.last_error().c_str());
+    {
+        CapturedErrors errors;
+        archive->begin_action();
+        QVERIFY(archive->day(kMakow, jan(1)));
+        QVERIFY(errors.lines().isEmpty());
+    }
+
     QVERIFY(server_.stop());
     {
         CapturedErrors errors;
@@ -230,21 +242,28 @@ void ServerArchiveTest::programs_storing_at_once() {
     for (int i = 0; i < programs; ++i) {
         const pid_t child = ::fork();
         if (child == 0) {
-            const std::unique_ptr<RecordArchive> archive = open_as("zorva", "haslo-zorva");
-            bool stored = true;
-            // A few rounds each, so that the programs meet.
-            for (int round = 0; round < 3 && stored; ++round) {
-                const QDate first = first_of(i);
-                const QDate last = first.addDays(kDays - 1);
-                stored = store_range(*archive, kMakow, first, last,
-                                     days_body(first, last, std::to_string(i)), at(1, i));
-                archive->begin_action();
+            // Whatever happens, the child never returns into the test.
+            bool stored = false;
+            try {
+                const std::unique_ptr<RecordArchive> archive = open_as("zorva", "haslo-zorva");
+                stored = true;
+                // A few rounds each, so that the programs meet.
+                for (int round = 0; round < 3 && stored; ++round) {
+                    const QDate first = first_of(i);
+                    const QDate last = first.addDays(kDays - 1);
+                    stored = store_range(*archive, kMakow, first, last,
+                                         days_body(first, last, std::to_string(i)), at(1, i));
+                    archive->begin_action();
+                }
+            } catch (...) {
+                stored = false;
             }
             ::_exit(stored ? 0 : 1);
         }
         children.push_back(child);
     }
-    // Meanwhile a reader never sees half a range: a covered range comes whole.
+    // Meanwhile a reader never sees half a range: the newest program's range
+    // (its last days no other program stores) comes whole and all its own.
     const std::unique_ptr<RecordArchive> reader = open_as("zorva", "haslo-zorva");
     for (int read = 0; read < 40; ++read) {
         reader->begin_action();
@@ -252,6 +271,9 @@ void ServerArchiveTest::programs_storing_at_once() {
         if (const std::optional<ArchivedRange> range =
                 reader->range(kMakow, first, first.addDays(kDays - 1))) {
             QCOMPARE(range->records.size(), std::size_t(kDays));
+            for (const nlohmann::json& record : range->records) {
+                QCOMPARE(record.at("tmin").get<int>(), programs - 1);
+            }
         }
     }
     for (const pid_t child : children) {

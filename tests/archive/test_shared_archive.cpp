@@ -127,7 +127,7 @@ void SharedArchiveTest::server_away_in_the_middle_of_a_report() {
     QString colder = QString::fromStdString(january(1, 31));
     colder.replace(QStringLiteral("\"tmin\":-2.0"), QStringLiteral("\"tmin\":-7.5"));
     service_.script("GET", "/point/daily",
-                    Reply::ok(colder.toStdString(), "application/json").delayed(300ms));
+                    Reply::ok(colder.toStdString(), "application/json").delayed(1500ms));
     QTimer::singleShot(100ms, [this] { database_.stop(); });
     const QString path = folder_.filePath(QStringLiteral("z-serwisu.pdf"));
     first_.dialogs->next_file_names = QStringList{path};

@@ -10,7 +10,10 @@ namespace testworld {
 
 Environment::Environment() {
     for (const char* name :
-         {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE", "ZORVA_ARCHIVE"}) {
+         {"ZORVA_API_KEY", "ZORVA_API_HOST", "ZORVA_SITE_URL", "ZORVA_CA_FILE", "ZORVA_ARCHIVE",
+          // libpq reads these for any server the program reaches.
+          "PGHOST", "PGPORT", "PGUSER", "PGPASSWORD", "PGPASSFILE", "PGDATABASE", "PGSERVICE",
+          "PGSERVICEFILE", "PGSSLMODE", "PGSSLROOTCERT", "PGOPTIONS"}) {
         unset(name);
     }
     // The user's own keyring is never touched: the program finds no session

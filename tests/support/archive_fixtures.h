@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -146,18 +147,31 @@ class ForeignLock {
     bool held_ = false;
 };
 
-// Lines written to standard error while it lives.
+// Lines written to standard error while it lives: the program's own, and
+// Qt's warnings (a driver's complaints count as lines too).
 class CapturedErrors {
   public:
-    CapturedErrors() : saved_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(saved_); }
+    CapturedErrors() : saved_(std::cerr.rdbuf(buffer_.rdbuf())) {
+        current_ = this;
+        previous_handler_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) {
+                current_->buffer_ << message.toStdString() << '\n';
+            });
+    }
+    ~CapturedErrors() {
+        qInstallMessageHandler(previous_handler_);
+        current_ = nullptr;
+        std::cerr.rdbuf(saved_);
+    }
     QStringList lines() const {
         return QString::fromStdString(buffer_.str()).split('\n', Qt::SkipEmptyParts);
     }
 
   private:
+    static inline CapturedErrors* current_ = nullptr;
     std::ostringstream buffer_;
     std::streambuf* saved_;
+    QtMessageHandler previous_handler_ = nullptr;
 };
 
 }  // namespace testworld
