@@ -4,6 +4,7 @@
 
 #include "app/api_key_dialog.h"
 #include "app/dialogs.h"
+#include "app/pop_up.h"
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "keyring/key_file.h"
@@ -107,6 +108,7 @@ void ZorvaApp::pokaz_klucz_api() {
     auto* dialog =
         new ApiKeyDialog(root, [this](const QString& key) { return zapisz_klucz_api(key); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return_keys_on_hide(dialog, root);
     dialog->set_notice(notice_for(settings.api_key_source, keyring_answers));
     api_key_dialog = dialog;
     dialog->adjustSize();

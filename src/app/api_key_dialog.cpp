@@ -9,6 +9,7 @@
 
 #include "app/browser.h"
 #include "app/constants.h"
+#include "app/readable_colours.h"
 
 namespace zorva {
 namespace {
@@ -63,7 +64,7 @@ ApiKeyDialog::ApiKeyDialog(QWidget* owner, Save save) : QDialog(owner), save_(st
     });
 
     label_uwaga = wrapped_label(QString());
-    label_uwaga->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    label_uwaga->setStyleSheet(QStringLiteral("color: %1;").arg(DIALOG_NOTICE_COLOUR));
     label_uwaga->hide();
 
     // Made inside the dialog, so that "Zapisz" is the dialog's own default

@@ -13,8 +13,6 @@
 namespace zorva {
 namespace {
 
-// Gives the keys back to the owner when the pop-up goes, whatever the window
-// manager does: a person working by keyboard is not left without a window.
 class OwnerTakesTheKeysBack : public QObject {
   public:
     OwnerTakesTheKeysBack(QWidget* pop_up, QWidget* owner) : QObject(pop_up), owner_(owner) {
@@ -35,6 +33,10 @@ class OwnerTakesTheKeysBack : public QObject {
 
 }  // namespace
 
+void return_keys_on_hide(QWidget* window, QWidget* owner) {
+    new OwnerTakesTheKeysBack(window, owner);
+}
+
 QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resizable,
                      const QString& icon_path) {
     auto* pop_up = new QWidget(owner, Qt::Window);
@@ -42,7 +44,7 @@ QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resi
     pop_up->setAttribute(Qt::WA_DeleteOnClose);
     pop_up->setWindowTitle(title);
     close_on_escape(pop_up);
-    new OwnerTakesTheKeysBack(pop_up, owner);
+    return_keys_on_hide(pop_up, owner);
     if (resizable) {
         pop_up->resize(size);
     } else {

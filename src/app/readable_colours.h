@@ -22,5 +22,7 @@ inline const QString DISABLED_LIST_BACKGROUND = QStringLiteral("#e6e6e6");
 // The status line when the archive stands in for the weather service: a
 // dark amber, where the theme's orange would be 1.73:1.
 inline constexpr const char* ARCHIVE_NOTICE_COLOUR = "#8a5a00";
+// A dialog's note or failure on the pop-up window's colour: a dark orange.
+inline constexpr const char* DIALOG_NOTICE_COLOUR = "#8a4b00";
 
 }  // namespace zorva

@@ -52,6 +52,7 @@ void ZorvaApp::build_menu_bar() {
     ustawienia_menu = new QMenu(QStringLiteral("&Ustawienia"), menu_bar);
     ustawienia_menu->setTearOffEnabled(false);
     ustawienia_menu->addAction(QStringLiteral("&Klucz API…"), [this] { pokaz_klucz_api(); });
+    ustawienia_menu->addAction(QStringLiteral("&Archiwum…"), [this] { pokaz_archiwum(); });
     menu_bar->addMenu(ustawienia_menu);
 
     pomoc_menu = new QMenu(QStringLiteral("P&omoc"), menu_bar);

@@ -50,6 +50,31 @@ QPoint centred_position_over(const QRect& parent, QSize window) {
             parent.y() + floor_half(parent.height()) - floor_half(window.height())};
 }
 
+void keep_on_screen(QWidget* win) {
+    const QScreen* screen =
+        win->screen() != nullptr ? win->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QRect frame = win->frameGeometry();
+    const auto shift = [](int start, int end, int free_start, int free_end) {
+        int by = 0;
+        if (end > free_end) {
+            by = free_end - end;
+        }
+        if (start + by < free_start) {
+            by = free_start - start;
+        }
+        return by;
+    };
+    const QPoint by(shift(frame.left(), frame.right(), free.left(), free.right()),
+                    shift(frame.top(), frame.bottom(), free.top(), free.bottom()));
+    if (!by.isNull()) {
+        win->move(win->pos() + by);
+    }
+}
+
 QSize screen_size() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->size() : QSize();

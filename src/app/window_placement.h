@@ -22,6 +22,11 @@ QPoint centred_position_over(const QRect& parent, QSize window);
 // or over the screen when there is no parent.
 void center_window(QWidget* win, QWidget* parent = nullptr);
 
+// Moves the top-level window `win` the least it takes for its frame to lie
+// on its screen's free area; one larger than that keeps its top left corner
+// (and its title bar) on the screen.
+void keep_on_screen(QWidget* win);
+
 // The size of the screen the program shows its windows on.
 QSize screen_size();
 

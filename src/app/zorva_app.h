@@ -32,6 +32,9 @@ class QWidget;
 namespace zorva {
 
 class ApiKeyDialog;
+class ArchiveDialog;
+struct ArchiveChoice;
+struct ServerCheck;
 class BusyBar;
 class MonthProbe;
 class PDFReport;
@@ -91,6 +94,18 @@ class ZorvaApp {
     // person agrees, and uses it from the next request on. False when
     // nothing was kept and the dialog stays open.
     bool zapisz_klucz_api(const QString& key);
+    // Ustawienia → "Archiwum…": which archive is in use and what it holds,
+    // and the choice of where it is kept.
+    void pokaz_archiwum();
+    // The dialog's "Sprawdź połączenie": connects to the server as filled
+    // in, with the typed password, and says what came of it. Waits at most
+    // the archive's connect time-out.
+    ServerCheck sprawdz_archiwum(const ArchiveChoice& choice);
+    // The dialog's "Zapisz": writes ARCHIVE into the settings file, keeps
+    // the password in the keyring only (or removes it there), and opens the
+    // chosen archive at once unless ZORVA_ARCHIVE overrides the file. False
+    // when the setting could not be written and the dialog stays open.
+    bool zapisz_archiwum(const ArchiveChoice& choice);
     void init_app();
     void start_app();
     // Runs the event loop until the main window is closed.
@@ -155,6 +170,7 @@ class ZorvaApp {
     QMenu* ustawienia_menu = nullptr;
     QMenu* pomoc_menu = nullptr;
     QPointer<ApiKeyDialog> api_key_dialog;
+    QPointer<ArchiveDialog> archive_dialog;
     QString active_tab;
     int idx_pogoda = -1;
     int idx_raporty = -1;

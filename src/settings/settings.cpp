@@ -42,6 +42,7 @@ Settings load_settings() {
     settings.site_url = without_trailing_slashes(pick("ZORVA_SITE_URL", file[2], DEFAULT_SITE_URL));
     settings.ca_file = pick("ZORVA_CA_FILE", file[3], {});
     settings.archive = pick("ZORVA_ARCHIVE", file[4], {});
+    settings.archive_from_environment = !from_environment("ZORVA_ARCHIVE").isEmpty();
     return settings;
 }
 

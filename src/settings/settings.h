@@ -22,6 +22,8 @@ struct Settings {
     // Where the record archive lives: empty for the SQLite file on this
     // computer, a file path, or a PostgreSQL connection URI (no password).
     QString archive;
+    // ZORVA_ARCHIVE gave it: what the settings file says is not used.
+    bool archive_from_environment = false;
 };
 
 // Reads ZORVA_API_KEY, ZORVA_API_HOST, ZORVA_SITE_URL, ZORVA_CA_FILE and

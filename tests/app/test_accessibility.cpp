@@ -355,7 +355,8 @@ void AccessibilityTest::menu_items_say_their_words_and_checked_state() {
     QVERIFY(ustawienia->state().hasPopup);
     QCOMPARE(ustawienia->childCount(), 1);
     QCOMPARE(ustawienia->child(0)->object(), app.ustawienia_menu);
-    QCOMPARE(names_of_children(interface_of(app.ustawienia_menu)), QStringList({"Klucz API…"}));
+    QCOMPARE(names_of_children(interface_of(app.ustawienia_menu)),
+             QStringList({"Klucz API…", "Archiwum…"}));
     QCOMPARE(bar->child(3)->child(0)->object(), app.pomoc_menu);
     QCOMPARE(names_of_children(interface_of(app.pomoc_menu)),
              QStringList({"Strona domowa ZORVA sp. z o.o.", "Sprawdź dostępność aktualizacji",
@@ -410,6 +411,14 @@ void AccessibilityTest::pop_ups_name_their_controls() {
     faults = faulty_names(key);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     key->close();
+
+    app.pokaz_archiwum();
+    auto* archive = app.root->findChild<QWidget*>(QStringLiteral("archive_dialog"));
+    QVERIFY(archive != nullptr);
+    QTRY_VERIFY(archive->isVisible());
+    faults = faulty_names(archive);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    archive->close();
 }
 
 void AccessibilityTest::open_list_shows_the_picked_entry() {

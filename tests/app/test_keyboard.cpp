@@ -13,11 +13,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/api_key_dialog.h"
+#include "app/archive_dialog.h"
 #include "app/browser.h"
 #include "app/dialogs.h"
 #include "app/zorva_app.h"
@@ -350,6 +352,17 @@ void KeyboardTest::help_entries_open_by_their_letters() {
     expect_visible_focus();
     press(Qt::Key_Escape);
     QTRY_VERIFY(app().api_key_dialog == nullptr || !app().api_key_dialog->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), app().root);
+
+    // Alt+U, A: the archive dialog, the focus on its choice.
+    press(Qt::Key_U, Qt::AltModifier);
+    press(Qt::Key_A);
+    QTRY_VERIFY(app().archive_dialog != nullptr && app().archive_dialog->isVisible());
+    QVERIFY(becomes_active(app().archive_dialog));
+    expect_visible_focus(app().archive_dialog->radio_lokalne);
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(app().archive_dialog == nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), app().root);
 }
 
 void KeyboardTest::update_pop_up_link_by_tab_and_return() {

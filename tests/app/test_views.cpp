@@ -78,9 +78,11 @@ void ViewsTest::menu_bar_and_help_menu_at_start() {
     QVERIFY(app->menu_bar->actions().at(0)->menu() == nullptr);
     QVERIFY(!app->pomoc_menu->isTearOffEnabled());
     QVERIFY(!app->ustawienia_menu->isTearOffEnabled());
-    QCOMPARE(app->ustawienia_menu->actions().size(), 1);
-    QCOMPARE(drawn_text(app->ustawienia_menu->actions().constFirst()),
-             QStringLiteral("Klucz API…"));
+    QStringList settings_entries;
+    for (const QAction* action : app->ustawienia_menu->actions()) {
+        settings_entries << drawn_text(action);
+    }
+    QCOMPARE(settings_entries, QStringList({"Klucz API…", "Archiwum…"}));
     QStringList entries;
     for (const QAction* action : app->pomoc_menu->actions()) {
         entries << drawn_text(action);

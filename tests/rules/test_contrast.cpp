@@ -148,7 +148,8 @@ void ContrastTest::pairs_data() {
     pair("disabled pop-up text") << disabled << pop_up_window << text << 0.0;
     pair("update link") << QColor("blue") << pop_up_window << text << 0.0;
     pair("key dialog link") << QColor("#0645ad") << pop_up_window << text << 0.0;
-    pair("key dialog notice") << QColor("#8a4b00") << pop_up_window << text << 0.0;
+    pair("dialog notices and failures")
+        << QColor(DIALOG_NOTICE_COLOUR) << pop_up_window << text << 0.0;
     pair("change log text") << black << theme_colour(QPalette::Active, QPalette::Base) << text
                             << 0.0;
 }

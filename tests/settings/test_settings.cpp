@@ -46,9 +46,10 @@ void SettingsTest::file_fills_in_and_environment_wins() {
     testworld::Environment env;
     env.unset("ZORVA_API_HOST");
     env.unset("ZORVA_SITE_URL");
+    env.unset("ZORVA_ARCHIVE");
     const QByteArray ini =
         "API_KEY=filekey0123456789\nAPI_HOST=file.example\nSITE_URL=https://site.example/\n"
-        "CA_FILE=/tmp/file-ca.pem\n";
+        "CA_FILE=/tmp/file-ca.pem\nARCHIVE=postgresql://biuro@db.example/zorva\n";
     write_ini(settings_file_path(), ini);
 
     Settings from_file = load_settings();
@@ -56,16 +57,21 @@ void SettingsTest::file_fills_in_and_environment_wins() {
     QCOMPARE(from_file.api_host, QStringLiteral("file.example"));
     QCOMPARE(from_file.site_url, QStringLiteral("https://site.example"));
     QCOMPARE(from_file.ca_file, QStringLiteral("/tmp/file-ca.pem"));
+    QCOMPARE(from_file.archive, QStringLiteral("postgresql://biuro@db.example/zorva"));
+    QVERIFY(!from_file.archive_from_environment);
 
     env.set("ZORVA_API_KEY", QStringLiteral("envkey"));
     env.set("ZORVA_API_HOST", QStringLiteral("env.example:8443"));
     env.set("ZORVA_SITE_URL", QStringLiteral("https://env-site.example"));
     env.set("ZORVA_CA_FILE", QStringLiteral("/tmp/env-ca.pem"));
+    env.set("ZORVA_ARCHIVE", QStringLiteral("/srv/zorva/archiwum.sqlite"));
     const Settings from_env = load_settings();
     QCOMPARE(from_env.api_key, QStringLiteral("envkey"));
     QCOMPARE(from_env.api_host, QStringLiteral("env.example:8443"));
     QCOMPARE(from_env.site_url, QStringLiteral("https://env-site.example"));
     QCOMPARE(from_env.ca_file, QStringLiteral("/tmp/env-ca.pem"));
+    QCOMPARE(from_env.archive, QStringLiteral("/srv/zorva/archiwum.sqlite"));
+    QVERIFY(from_env.archive_from_environment);
 
     // The file is only read.
     QFile file(settings_file_path());
