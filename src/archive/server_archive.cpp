@@ -92,9 +92,18 @@ QString next_connection_name() {
     return QStringLiteral("zorva-server-archive-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The server's or libpq's words; libpq says the same line again for each
+// way it tried (with TLS, then without), which is said once here.
 QString failure_of(const QSqlError& error) {
-    const QString text = error.text().simplified();
-    return text.isEmpty() ? QStringLiteral("nieznany błąd serwera") : text;
+    const QString said = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    QStringList lines;
+    for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty() && !lines.contains(simple)) {
+            lines << simple;
+        }
+    }
+    return lines.isEmpty() ? QStringLiteral("nieznany błąd serwera") : lines.join(QLatin1Char(' '));
 }
 
 QString sql_state(const QSqlError& error) {
