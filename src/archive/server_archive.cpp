@@ -382,20 +382,34 @@ bool ServerArchive::store_records(const RecordsToStore& records) {
     }
 }
 
-std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_day(
-    const ArchivePlace& place, const QString& day) {
+bool ServerArchive::read_rows(Statement which, const std::vector<QVariant>& values,
+                              const std::function<void(const QSqlQuery&)>& row) {
     QSqlError error;
-    QSqlQuery* query = run(kDay, {place.lat, place.lon, day}, &error);
-    std::optional<KeptRecord> found;
+    QSqlQuery* query = run(which, values, &error);
     if (query) {
-        if (query->next()) {
-            found = KeptRecord{query->value(0).toString().toUtf8(), query->value(1).toLongLong()};
+        while (query->next()) {
+            row(*query);
         }
+        // A failure after some rows (a dropped connection, a time-out) counts too.
         error = query->lastError();
         query->finish();
     }
-    if (!query || error.isValid()) {
-        give_up_after(error);
+    if (query && !error.isValid()) {
+        return true;
+    }
+    // Nothing more to say when opening failed: that was said already.
+    if (error.isValid() || state_ == State::Open) {
+        give_up(failure_of(error));
+    }
+    return false;
+}
+
+std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_day(
+    const ArchivePlace& place, const QString& day) {
+    std::optional<KeptRecord> found;
+    if (!read_rows(kDay, {place.lat, place.lon, day}, [&found](const QSqlQuery& query) {
+            found = KeptRecord{query.value(0).toString().toUtf8(), query.value(1).toLongLong()};
+        })) {
         return std::nullopt;
     }
     return found;
@@ -404,53 +418,30 @@ std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_day(
 std::optional<ServerArchive::KeptRange> ServerArchive::read_range(const ArchivePlace& place,
                                                                   const QString& first,
                                                                   const QString& last) {
-    QSqlError error;
-    QSqlQuery* query =
-        run(kRange, {place.lat, place.lon, first, last, place.lat, place.lon, first, last}, &error);
     KeptRange found;
-    if (query) {
-        while (query->next()) {
-            if (query->value(0).toInt() == 0) {
-                found.covering_fetch = query->value(3).toLongLong();
-            } else {
-                found.records.push_back(
-                    KeptRecord{query->value(2).toString().toUtf8(), query->value(3).toLongLong()});
-            }
-        }
-        error = query->lastError();
-        query->finish();
-    }
-    if (!query || error.isValid()) {
-        give_up_after(error);
+    if (!read_rows(kRange, {place.lat, place.lon, first, last, place.lat, place.lon, first, last},
+                   [&found](const QSqlQuery& query) {
+                       if (query.value(0).toInt() == 0) {
+                           found.covering_fetch = query.value(3).toLongLong();
+                       } else {
+                           found.records.push_back(KeptRecord{query.value(2).toString().toUtf8(),
+                                                              query.value(3).toLongLong()});
+                       }
+                   })) {
         return std::nullopt;
     }
     return found;
 }
 
 std::optional<ArchiveContents> ServerArchive::contents() {
-    QSqlError error;
-    QSqlQuery* query = run(kContents, {}, &error);
     ArchiveContents found;
-    if (query) {
-        while (query->next()) {
-            found.places.push_back({{query->value(0).toString(), query->value(1).toString()},
-                                    query->value(2).toLongLong()});
-        }
-        error = query->lastError();
-        query->finish();
-    }
-    if (!query || error.isValid()) {
-        give_up_after(error);
+    if (!read_rows(kContents, {}, [&found](const QSqlQuery& query) {
+            found.places.push_back({{query.value(0).toString(), query.value(1).toString()},
+                                    query.value(2).toLongLong()});
+        })) {
         return std::nullopt;
     }
     return found;
-}
-
-void ServerArchive::give_up_after(const QSqlError& error) {
-    // Nothing to say when opening failed: that was said already.
-    if (error.isValid() || state_ == State::Open) {
-        give_up(failure_of(error));
-    }
 }
 
 void ServerArchive::report_damage(const QString& what) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,10 @@ class ServerArchive : public RecordArchive {
     // which has been said already).
     QSqlQuery* run(Statement which, const std::vector<QVariant>& values, QSqlError* error);
     bool connection_lost() const;
-    void give_up_after(const QSqlError& error);
+    // Runs the statement and hands each row to `row`; false, with one line
+    // on standard error, when it failed at any point.
+    bool read_rows(Statement which, const std::vector<QVariant>& values,
+                   const std::function<void(const QSqlQuery&)>& row);
     // Gives the server up until the next action (or, for good, for the run)
     // with one line on standard error.
     void give_up(const QString& reason, bool for_good = false);

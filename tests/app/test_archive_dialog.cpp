@@ -158,12 +158,12 @@ void ArchiveDialogTest::initTestCase() {
     QVERIFY2(postgres_.create_database(kDatabase, kRole), postgres_.last_error().c_str());
     // Seven days on the server: five of Maków Mazowiecki, two of a place
     // that is none of the program's localities.
-    ServerArchive seed(archive_location(server_setting()).server, kPassword);
-    QVERIFY(testworld::store_range(seed, testworld::kMakow, jan(1), jan(5),
+    ServerArchive office_archive(archive_location(server_setting()).server, kPassword);
+    QVERIFY(testworld::store_range(office_archive, testworld::kMakow, jan(1), jan(5),
                                    testworld::days_body(jan(1), jan(5)), testworld::at(1)));
-    QVERIFY(testworld::store_range(seed, kElsewhere, jan(1), jan(2),
+    QVERIFY(testworld::store_range(office_archive, kElsewhere, jan(1), jan(2),
                                    testworld::days_body(jan(1), jan(2)), testworld::at(1)));
-    QCOMPARE(seed.contents()->days(), qint64{7});
+    QCOMPARE(office_archive.contents()->days(), qint64{7});
 }
 
 void ArchiveDialogTest::init() {
