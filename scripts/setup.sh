@@ -23,6 +23,7 @@ TEST_PACKAGES=(
     poppler-utils qpdf xauth xvfb nginx postgresql-15
     gnome-keyring dbus-user-session libsecret-tools
     at-spi2-core python3-pyatspi
+    orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng libao4 openbox xdotool locales
     dpkg-dev file lintian desktop-file-utils appstream strace
 )
 if [[ "${1:-}" == "--tests" ]]; then

@@ -21,6 +21,14 @@ void use_program_interface(QObject* object);
 // "Miejscowość:"): a screen reader passes it by.
 void mark_decorative(QWidget* picture);
 
+// A window of the program's own (change log, update notice) that a screen
+// reader presents as a dialog: its title, then the texts it shows.
+void mark_dialog(QWidget* window);
+
+// A label that opens a web page on Return or a click: a screen reader says
+// it is a link.
+void mark_link(QWidget* label);
+
 // A menu entry that stands for one of the views says by its checked state
 // whether it is the shown one.
 void mark_view_item(QAction* item, bool shown);

@@ -87,7 +87,18 @@ QRect MenuItemAccessible::rect() const {
 }
 
 QAccessible::Role MenuItemAccessible::role() const {
-    return action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    if (action_->isSeparator()) {
+        return QAccessible::Separator;
+    }
+    if (qobject_cast<QMenuBar*>(owner_) != nullptr) {
+        if (action_->menu() != nullptr) {
+            return QAccessible::PopupMenu;
+        }
+        if (action_->isCheckable()) {
+            return QAccessible::RadioButton;
+        }
+    }
+    return QAccessible::MenuItem;
 }
 
 QAccessible::State MenuItemAccessible::state() const {
@@ -141,6 +152,29 @@ void MenuItemAccessible::doAction(const QString& action) {
 
 QStringList MenuItemAccessible::keyBindingsForAction(const QString&) const {
     return {};
+}
+
+MenuBarAccessible::MenuBarAccessible(QMenuBar* bar)
+    : QAccessibleWidget(bar, QAccessible::MenuBar) {}
+
+QMenuBar* MenuBarAccessible::bar() const {
+    return static_cast<QMenuBar*>(widget());
+}
+
+int MenuBarAccessible::childCount() const {
+    return int(bar()->actions().size());
+}
+
+QAccessibleInterface* MenuBarAccessible::child(int index) const {
+    const QList<QAction*> entries = bar()->actions();
+    return index >= 0 && index < entries.size()
+               ? QAccessible::queryAccessibleInterface(entries[index])
+               : nullptr;
+}
+
+int MenuBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    return child != nullptr ? int(bar()->actions().indexOf(qobject_cast<QAction*>(child->object())))
+                            : -1;
 }
 
 }  // namespace zorva

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QAccessibleWidget>
 #include <QPointer>
 
 class QAction;
+class QMenuBar;
 class QWidget;
 
 namespace zorva {
@@ -12,6 +14,11 @@ namespace zorva {
 // its spoken name (no "&", no "✓", no picture before the words), whether
 // it is checked, and how to choose it. Qt's own item names an entry by its
 // whole text, check mark and emoji included.
+//
+// Its role says what Enter does: an entry of the menu bar that opens a menu
+// is a menu (Qt 6.4's bridge has no plain menu role; its popup menu is the
+// one Orca names "menu"), a view switch of the menu bar is a radio button
+// (one of the views is chosen), every other entry a menu item.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
     // `owner` is the menu bar or menu that shows `action`.
@@ -43,5 +50,19 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
 
 // The menu bar or menu that shows `action`, or null when none does.
 QWidget* menu_owner(const QAction* action);
+
+// The menu bar, whose children are its entries whatever their roles (Qt's
+// own menu bar finds only children of the menu item role).
+class MenuBarAccessible : public QAccessibleWidget {
+  public:
+    explicit MenuBarAccessible(QMenuBar* bar);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+
+  private:
+    QMenuBar* bar() const;
+};
 
 }  // namespace zorva

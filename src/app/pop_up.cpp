@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/accessibility.h"
 #include "app/keyboard_access.h"
 #include "app/screen_fit.h"
 #include "app/window_placement.h"
@@ -43,6 +44,7 @@ QWidget* make_pop_up(QWidget* owner, const QString& title, QSize size, bool resi
     pop_up->hide();
     pop_up->setAttribute(Qt::WA_DeleteOnClose);
     pop_up->setWindowTitle(title);
+    mark_dialog(pop_up);
     close_on_escape(pop_up);
     return_keys_on_hide(pop_up, owner);
     if (resizable) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/announcer.h"
 #include "app/application.h"
 #include "app/busy_bar.h"
 #include "app/constants.h"
@@ -85,6 +86,7 @@ ZorvaApp::ZorvaApp()
     content = new QWidget;
     content->setFixedSize(window_width, window_height);
     root->setCentralWidget(content);
+    announcer = new Announcer(content);
     // The window takes the size of its content (and menu bar) and keeps it.
     root->layout()->setSizeConstraint(QLayout::SetFixedSize);
     root->move(centred_position_truncated(screen, QSize(window_width, window_height)));

@@ -40,6 +40,7 @@ void ZorvaApp::build_reports_frame() {
 
 void ZorvaApp::build_menu_bar() {
     menu_bar = new QMenuBar;
+    use_program_interface(menu_bar);
     active_tab = kPogoda;
 
     QAction* pogoda = menu_bar->addAction(view_label(kPogoda, false));

@@ -31,6 +31,7 @@ class QWidget;
 
 namespace zorva {
 
+class Announcer;
 class ApiKeyDialog;
 class ArchiveDialog;
 struct ArchiveChoice;
@@ -121,6 +122,8 @@ class ZorvaApp {
     // False once the keyring has failed to answer this run.
     bool keyring_answers = true;
     QMainWindow* root = nullptr;
+    // Says outcomes to a screen reader without moving the focus.
+    Announcer* announcer = nullptr;
     int window_width = 420;
     int window_height = 420;
     int screen_width = 0;

@@ -24,6 +24,8 @@ void ZorvaApp::pokaz_log_zmian() {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setPlainText(change_log_text());
     text->setReadOnly(true);
+    // A caret the arrow keys move, so a screen reader reads line by line.
+    text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text->setAccessibleName(QStringLiteral("Log zmian"));
     column->addWidget(text);
     present_pop_up(window, root);

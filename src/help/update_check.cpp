@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
 #include "app/browser.h"
 #include "app/constants.h"
 #include "app/dialogs.h"
@@ -88,6 +89,9 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     QLabel* intro = make_label(QStringLiteral("Dostępna nowa wersja: "),
                                make_font(QStringLiteral("Segoe UI"), 10));
     intro->setContentsMargins(20, 0, 20, 0);
+    // A screen reader says the notice as one sentence; it passes by a lone
+    // number shown below it.
+    intro->setAccessibleName(intro->text() + latest);
     column->addWidget(intro, 0, Qt::AlignHCenter);
     QLabel* version = make_label(latest, make_font(QStringLiteral("Segoe UI"), 12, true),
                                  QColor(QStringLiteral("#000")));
@@ -107,6 +111,7 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     link->setStyleSheet(
         QStringLiteral("QLabel { border: 1px solid transparent; }"
                        "QLabel:focus { border: 1px dotted palette(window-text); }"));
+    mark_link(link);
     column->addWidget(link, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
@@ -118,6 +123,9 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     new LinkPress(link, open_link);
     activate_on_return(link, open_link);
     present_pop_up(popup, root);
+    // The one thing to do here: Return opens the link at once, and a
+    // screen reader says the notice, then the link.
+    link->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace zorva

@@ -1,6 +1,7 @@
 #include "selection/list_accessible.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 
 #include "rules/spoken_name.h"
 #include "selection/read_only_combo.h"
@@ -23,6 +24,22 @@ QString ListAccessible::text(QAccessible::Text kind) const {
         default:
             return QAccessibleWidget::text(kind);
     }
+}
+
+void* ListAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> ListAccessible::relations(
+    QAccessible::Relation match) const {
+    auto all = QAccessibleWidget::relations(match);
+    all.removeIf([](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+        return relation.second == QAccessible::Label;
+    });
+    return all;
 }
 
 QAccessible::State ListAccessible::state() const {
@@ -60,6 +77,51 @@ void ListAccessible::doAction(const QString& action) {
         return;
     }
     QAccessibleWidget::doAction(action);
+}
+
+void ListAccessible::selection(int index, int* start, int* end) const {
+    *start = 0;
+    *end = index == 0 ? characterCount() : 0;
+}
+
+int ListAccessible::selectionCount() const {
+    return characterCount() > 0 ? 1 : 0;
+}
+
+// Nobody edits or selects within the shown entry.
+void ListAccessible::addSelection(int, int) {}
+void ListAccessible::removeSelection(int) {}
+void ListAccessible::setSelection(int, int, int) {}
+void ListAccessible::setCursorPosition(int) {}
+void ListAccessible::scrollToSubstring(int, int) {}
+
+int ListAccessible::cursorPosition() const {
+    return 0;
+}
+
+QString ListAccessible::text(int start, int end) const {
+    const QString shown = list()->text();
+    start = std::clamp(start, 0, int(shown.size()));
+    end = end < 0 ? int(shown.size()) : std::clamp(end, start, int(shown.size()));
+    return shown.mid(start, end - start);
+}
+
+int ListAccessible::characterCount() const {
+    return int(list()->text().size());
+}
+
+QRect ListAccessible::characterRect(int) const {
+    return {};
+}
+
+int ListAccessible::offsetAtPoint(const QPoint&) const {
+    return -1;
+}
+
+QString ListAccessible::attributes(int, int* start, int* end) const {
+    *start = 0;
+    *end = characterCount();
+    return {};
 }
 
 }  // namespace zorva

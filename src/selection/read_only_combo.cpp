@@ -1,7 +1,10 @@
 #include "selection/read_only_combo.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
@@ -10,6 +13,7 @@
 
 #include "app/accessibility.h"
 #include "app/constants.h"
+#include "selection/type_ahead.h"
 
 namespace zorva {
 
@@ -26,18 +30,26 @@ ReadOnlyCombo::ReadOnlyCombo(int width_chars, QWidget* parent) : QComboBox(paren
     // stand out. Drawn as list items, they take the look's highlight.
     setItemDelegate(new QStyledItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
-        text_ = itemText(index);
-        sync_index();
-        update();
+        show_text(itemText(index));
         emit picked(text_);
     });
     use_program_interface(this);
 }
 
 void ReadOnlyCombo::set_text(const QString& text) {
+    show_text(text);
+}
+
+void ReadOnlyCombo::show_text(const QString& text) {
+    const bool changed = text != text_;
     text_ = text;
     sync_index();
     update();
+    if (changed && !text_.isEmpty()) {
+        // How a screen reader learns the new entry (see ListAccessible).
+        QAccessibleTextInsertEvent put_in(this, 0, text_);
+        QAccessible::updateAccessibility(&put_in);
+    }
 }
 
 QStringList ReadOnlyCombo::entries() const {
@@ -95,6 +107,27 @@ void ReadOnlyCombo::sync_index() {
     } else {
         selection->clearSelection();
     }
+}
+
+void ReadOnlyCombo::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    // Space opens the list, as it does in Qt.
+    if (!plain || typed.isEmpty() || !typed.front().isPrint() || typed.front().isSpace() ||
+        showing_note_) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!typing_.isValid() || typing_.elapsed() > QApplication::keyboardInputInterval()) {
+        typed_.clear();
+    }
+    typing_.start();
+    typed_ += typed;
+    const int index = type_ahead_match(entries(), findText(text_), typed_);
+    if (index >= 0 && itemText(index) != text_) {
+        emit activated(index);
+    }
+    event->accept();
 }
 
 void ReadOnlyCombo::paintEvent(QPaintEvent*) {

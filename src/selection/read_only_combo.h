@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -34,12 +35,20 @@ class ReadOnlyCombo : public QComboBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Typing picks an entry here, not in the hidden drop-down: Qt's own
+    // search moves the drop-down's current entry, which a screen reader then
+    // takes for the focus and reads as an item of a list nobody opened.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void show_text(const QString& text);
     void sync_index();
 
     QString text_;
     QString empty_note_;
+    // What was typed in a row, and when the last of it was.
+    QString typed_;
+    QElapsedTimer typing_;
     // The list holds the note alone, not entries.
     bool showing_note_ = false;
 };

@@ -2,11 +2,20 @@
 // under the splash and is collected at build step 11, which shows its outcome
 // in the status row.
 #include <QLabel>
+#include <QString>
 
+#include "app/announcer.h"
 #include "app/zorva_app.h"
 #include "net/weather_api.h"
 
 namespace zorva {
+namespace {
+
+// At start the screen reader first says the window and the focused list;
+// the check's outcome follows once the person has pressed no key this long.
+constexpr int kQuietBeforeStatusMs = 3000;
+
+}  // namespace
 
 void ZorvaApp::start_connection_check() {
     connection_check_ = start_connection_probe(*http_meteostat, settings.api_host);
@@ -17,21 +26,26 @@ void ZorvaApp::sprawdz_polaczenie() {
         start_connection_check();
     }
     const std::unique_ptr<PendingRequest> check = std::move(connection_check_);
+    QString status;
     try {
         const HttpResponse answer = check->result();
         if (answer.status < 500) {
-            set_status(QStringLiteral("Połączenie z Meteostat OK"), "green");
+            status = QStringLiteral("Połączenie z Meteostat OK");
+            set_status(status, "green");
             pomoc_ikona->hide();
         } else {
-            set_status(QStringLiteral("Błąd serwera Meteostat"), "red");
+            status = QStringLiteral("Błąd serwera Meteostat");
+            set_status(status, "red");
             pomoc_ikona->show();
         }
     } catch (...) {
         // Whatever kept the probe from an answer, the user learns only that
         // the service cannot be reached.
-        set_status(QStringLiteral("Brak połączenia z Meteostat"), "red");
+        status = QStringLiteral("Brak połączenia z Meteostat");
+        set_status(status, "red");
         pomoc_ikona->show();
     }
+    announcer->announce_when_quiet(status, kQuietBeforeStatusMs);
 }
 
 }  // namespace zorva

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "app/announcer.h"
 #include "app/api_key_texts.h"
 #include "app/busy_button.h"
 #include "app/dialogs.h"
@@ -13,6 +14,7 @@
 #include "archive/stand_in_texts.h"
 #include "archive/weather_source.h"
 #include "net/request_failure.h"
+#include "rules/spoken_weather.h"
 #include "rules/value_text.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
@@ -23,6 +25,7 @@ namespace zorva {
 namespace {
 
 const QString kBusyText = QStringLiteral("Ładowanie...");
+const QString kSpokenWait = QStringLiteral("Ładowanie danych…");
 // Kept free beside each value label's share of the window's width.
 constexpr int kValueRoomMargin = 10;
 
@@ -70,6 +73,7 @@ void ZorvaApp::pobierz_dane() {
     set_status(QString(), "black");
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
+    announcer->announce(kSpokenWait);
 
     try {
         const DayOutcome outcome = source.fetch_day(locality->lat, locality->lon, date);
@@ -78,8 +82,10 @@ void ZorvaApp::pobierz_dane() {
         } else if (outcome.status != 200) {
             show_weather_outcome(api_status_text(outcome.status), "red", false);
         } else if (outcome.record) {
+            const QString status = QStringLiteral("Dane pobrane");
             show_record_values(*outcome.record);
-            show_weather_outcome(QStringLiteral("Dane pobrane"), "green", true);
+            show_weather_outcome(status, "green", true);
+            announcer->announce(spoken_weather(status, *outcome.record));
         } else {
             show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), "red", false);
         }
@@ -91,8 +97,10 @@ void ZorvaApp::pobierz_dane() {
 }
 
 void ZorvaApp::show_archived_day(const DayOutcome& outcome) {
+    const QString status = archived_day_status(*outcome.archived);
     show_record_values(*outcome.record);
-    show_weather_outcome(archived_day_status(*outcome.archived), ARCHIVE_NOTICE_COLOUR, true);
+    show_weather_outcome(status, ARCHIVE_NOTICE_COLOUR, true);
+    announcer->announce(spoken_weather(status, *outcome.record));
 }
 
 void ZorvaApp::show_record_values(const nlohmann::json& record) {
@@ -120,6 +128,8 @@ void ZorvaApp::show_weather_outcome(const QString& text, const char* colour, boo
     set_status(text, colour);
     if (!keep_values) {
         set_placeholders();
+        // A failure has no values to say; with values, the caller says both.
+        announcer->announce(text);
     }
 }
 

@@ -87,13 +87,11 @@ def main():
         print("drop-down lists:", names)
         if names != EXPECTED_LISTS:
             fault("list names %s, expected %s" % (names, EXPECTED_LISTS))
+        # Each list is spoken by its own name: none names a label (a screen
+        # reader would say the label instead); the labels name their lists.
         for node in lists:
             labels = related(node, pyatspi.RELATION_LABELLED_BY)
-            if node.name == "Miesiąc":
-                allowed = [[], ["Miesiąc:"]]  # the weather month, the summary month
-            else:
-                allowed = [[LABELS[node.name]] if node.name in LABELS else []]
-            if labels not in allowed:
+            if labels:
                 fault("%s labelled by %s" % (node.name, labels))
         # The value is the entry shown: the selected one of the list that drops down.
         for node in lists:
@@ -104,16 +102,15 @@ def main():
                       if entries.getChildAtIndex(i).getState().contains(pyatspi.STATE_SELECTED)]
             if picked != ["Maków Mazowiecki"]:
                 fault("the locality list shows %s" % picked)
-        summary = [n for n in lists if n.name == "Miesiąc"
-                   and related(n, pyatspi.RELATION_LABELLED_BY) == ["Miesiąc:"]]
-        if len(summary) != 1:
-            fault("the summary month list is not labelled by \"Miesiąc:\"")
         labelled = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL
                     and related(n, pyatspi.RELATION_LABEL_FOR)]
         print("labels tied to lists:",
               sorted((n.name, related(n, pyatspi.RELATION_LABEL_FOR)[0]) for n in labelled))
-        if len(labelled) != 6:
-            fault("%d labels tied to lists, expected 6" % len(labelled))
+        tied = sorted((n.name, related(n, pyatspi.RELATION_LABEL_FOR)[0]) for n in labelled)
+        expected = sorted([(label, name) for name, label in LABELS.items()]
+                          + [("Miejscowość:", "Miejscowość"), ("Miesiąc:", "Miesiąc")])
+        if tied != expected:
+            fault("labels tied to lists: %s" % tied)
 
         bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_MENU_BAR]
         if len(bars) != 1:

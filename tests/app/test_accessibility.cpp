@@ -229,18 +229,32 @@ void AccessibilityTest::lists_are_named_by_what_they_hold() {
     QCOMPARE(node->role(), QAccessible::ComboBox);
     QCOMPARE(node->text(QAccessible::Name), name);
     QCOMPARE(node->text(QAccessible::Value), list->text());
+    // Orca reads the value as the list's text, all of it selected.
+    QAccessibleTextInterface* shown = node->textInterface();
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->text(0, shown->characterCount()), list->text());
+    QCOMPARE(shown->selectionCount(), list->text().isEmpty() ? 0 : 1);
+    int start = -1;
+    int end = -1;
+    shown->selection(0, &start, &end);
+    QCOMPARE(std::make_pair(start, end), std::make_pair(0, int(list->text().size())));
     QVERIFY(!node->state().invisible);
     QVERIFY(node->state().collapsed);
     QVERIFY(node->state().hasPopup);
 
-    // The label beside it says what it is, both ways round.
-    const QStringList labels = names_of_related(node, QAccessible::Label);
-    QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList{label});
-    if (!label.isEmpty()) {
-        auto* buddy_label =
-            qobject_cast<QLabel*>(node->relations(QAccessible::Label)[0].first->object());
-        QVERIFY(buddy_label != nullptr);
-        QCOMPARE(buddy_label->buddy(), list);
+    // The list is spoken by its own name: it names no label (a screen reader
+    // would say the label instead), while the label beside it still names
+    // the list it is for, and is its buddy.
+    QCOMPARE(names_of_related(node, QAccessible::Label), QStringList());
+    QLabel* buddy_label = nullptr;
+    for (QLabel* shown : app.root->findChildren<QLabel*>()) {
+        if (shown->buddy() == list) {
+            buddy_label = shown;
+        }
+    }
+    QCOMPARE(buddy_label != nullptr, !label.isEmpty());
+    if (buddy_label != nullptr) {
+        QCOMPARE(interface_of(buddy_label)->text(QAccessible::Name), label);
         QCOMPARE(names_of_related(interface_of(buddy_label), QAccessible::Labelled),
                  QStringList{name});
     }
@@ -330,9 +344,20 @@ void AccessibilityTest::menu_items_say_their_words_and_checked_state() {
     QCOMPARE(names_of_children(bar), QStringList({"Pogoda", "Raporty", "Ustawienia", "Pomoc"}));
     QAccessibleInterface* pogoda = bar->child(app.idx_pogoda);
     QAccessibleInterface* raporty = bar->child(app.idx_raporty);
-    for (QAccessibleInterface* item : {pogoda, raporty, bar->child(2), bar->child(3)}) {
-        QCOMPARE(item->role(), QAccessible::MenuItem);
+    // Each says by its role what Enter does: a view switch picks one of
+    // the views, the others open a menu.
+    const std::vector<std::pair<QAccessibleInterface*, QAccessible::Role>> roles = {
+        {pogoda, QAccessible::RadioButton},
+        {raporty, QAccessible::RadioButton},
+        {bar->child(2), QAccessible::PopupMenu},
+        {bar->child(3), QAccessible::PopupMenu},
+    };
+    for (const auto& [item, role] : roles) {
+        QCOMPARE(item->role(), role);
         QCOMPARE(item->parent()->object(), app.menu_bar);
+        const int index = bar->indexOfChild(item);
+        QVERIFY(index >= 0);
+        QCOMPARE(bar->child(index)->object(), item->object());
         QVERIFY(item->rect().isValid());
     }
     // The check mark is told by the state, and follows the view.

@@ -7,7 +7,12 @@ set -euo pipefail
 
 if [[ -z "${ZORVA_TEST_A11Y_BUS:-}" ]]; then
     export ZORVA_TEST_A11Y_BUS=1
-    exec dbus-run-session -- "$0" "$@"
+    # A session bus that starts no service by itself: nothing of the
+    # machine's (a keyring daemon in the user's home, say) comes up on it.
+    config="$(mktemp)"
+    sed '/<standard_session_servicedirs/d' /usr/share/dbus-1/session.conf >"$config"
+    export ZORVA_TEST_A11Y_BUS_CONFIG="$config"
+    exec dbus-run-session --config-file="$config" -- "$0" "$@"
 fi
 
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -20,7 +25,7 @@ scratch="$(mktemp -d)"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
+    rm -rf "$scratch" "$ZORVA_TEST_A11Y_BUS_CONFIG"
 }
 trap cleanup EXIT
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"

@@ -1,0 +1,67 @@
+#include "app/announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <utility>
+
+#include "app/accessibility.h"
+
+namespace zorva {
+
+Notice::Notice(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    use_program_interface(this);
+}
+
+void Notice::show_text(const QString& text) {
+    text_ = text;
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+Announcer::Announcer(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    for (Notice*& notice : notices_) {
+        notice = new Notice(this);
+    }
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            quiet_.start();
+            return;
+        }
+        qApp->removeEventFilter(this);
+        const QString text = std::exchange(waiting_, QString());
+        announce(text);
+    });
+}
+
+void Announcer::announce(const QString& text) {
+    last_ = (last_ + 1) % notices_.size();
+    notices_[last_]->show_text(text);
+}
+
+QString Announcer::text() const {
+    return notices_[last_]->text();
+}
+
+void Announcer::announce_when_quiet(const QString& text, int quiet_ms) {
+    waiting_ = text;
+    quiet_.setInterval(quiet_ms);
+    qApp->installEventFilter(this);
+    quiet_.start();
+}
+
+bool Announcer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && quiet_.isActive()) {
+        quiet_.start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zorva

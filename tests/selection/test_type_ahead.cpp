@@ -1,0 +1,45 @@
+#include <QTest>
+
+#include "selection/type_ahead.h"
+
+using namespace zorva;
+
+class TypeAheadTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void match_data();
+    void match();
+};
+
+void TypeAheadTest::match_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("picked");
+
+    // 0 Maków Mazowiecki, 1 Różan, 2 Krasnosielc, 3 Młynarze, 4 Karniewo, 5 Rzewnie
+    QTest::newRow("first letter, from the next entry") << 0 << "k" << 2;
+    QTest::newRow("letter case aside") << 0 << "K" << 2;
+    QTest::newRow("the letter again steps on") << 2 << "kk" << 4;
+    QTest::newRow("and round again") << 4 << "kkk" << 2;
+    QTest::newRow("a longer beginning stays on the shown entry") << 2 << "kr" << 2;
+    QTest::newRow("a longer beginning finds its entry") << 2 << "ka" << 4;
+    QTest::newRow("round past the end") << 5 << "m" << 0;
+    QTest::newRow("Polish letters") << 0 << "r" << 1;
+    QTest::newRow("Polish letters, upper case") << 0 << "Ró" << 1;
+    QTest::newRow("the only entry of a letter stays") << 1 << "ró" << 1;
+    QTest::newRow("no entry begins so") << 0 << "x" << -1;
+    QTest::newRow("no shown entry") << -1 << "m" << 0;
+    QTest::newRow("nothing typed") << 0 << "" << -1;
+}
+
+void TypeAheadTest::match() {
+    QFETCH(int, current);
+    QFETCH(QString, typed);
+    QFETCH(int, picked);
+    const QStringList entries = {"Maków Mazowiecki", "Różan",    "Krasnosielc",
+                                 "Młynarze",         "Karniewo", "Rzewnie"};
+    QCOMPARE(type_ahead_match(entries, current, typed), picked);
+}
+
+QTEST_APPLESS_MAIN(TypeAheadTest)
+#include "test_type_ahead.moc"
