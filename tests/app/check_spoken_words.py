@@ -189,6 +189,11 @@ def the_reports_view(listen):
     listen.step("from year", ["Tab"], ["Od: rok wejście z opcjami", "2024"])
     listen.step("to day", ["Tab"], ["Do: dzień wejście z opcjami", "6"])
     listen.step("to day changes", ["Up"], ["5"])
+    listen.step("to month", ["Tab"], ["Do: miesiąc wejście z opcjami", "Styczeń"])
+    listen.step("to year", ["Tab"], ["Do: rok wejście z opcjami", "2025"])
+    listen.step("report button", ["Tab"], ["GENERUJ RAPORT PDF przycisk"])
+    listen.step("summary month", ["Tab"], ["Miesiąc wejście z opcjami", "Grudzień 2024"])
+    listen.step("summary month changes", ["Up"], ["Listopad 2024"], ["Grudzień"])
 
 
 def the_key_dialog(listen):
