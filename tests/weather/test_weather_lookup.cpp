@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/announcer.h"
 #include "app/label_style.h"
 #include "app/stacking.h"
 #include "app/zorva_app.h"
@@ -200,6 +201,16 @@ void WeatherLookupTest::lookup_outcome() {
     const bool success = !values.isEmpty();
     QCOMPARE(text_colour(program_.app->label_polaczenie), QColor(success ? "green" : "red"));
     verify_values(success ? values : placeholders(), success);
+    // A screen reader hears the outcome while the focus stays on the button:
+    // the status with the values in words, or the failure alone.
+    const QString heard = program_.app->announcer->text();
+    if (success) {
+        QVERIFY2(heard.startsWith(shown + QStringLiteral(". Temperatura minimalna ")) &&
+                     heard.contains(QStringLiteral("Ciśnienie ")) && !heard.contains("°C"),
+                 qPrintable(heard));
+    } else {
+        QCOMPARE(heard, shown);
+    }
     verify_idle_button();
     QVERIFY(program_.dialogs->messages.isEmpty());
     QVERIFY(!program_.app->pomoc_ikona->isVisible());
