@@ -42,6 +42,12 @@ Announcer::Announcer(QWidget* window) : QWidget(window) {
 }
 
 void Announcer::announce(const QString& text) {
+    // What waited for quiet is older than this and would cut it short.
+    if (quiet_.isActive()) {
+        quiet_.stop();
+        qApp->removeEventFilter(this);
+        waiting_.clear();
+    }
     last_ = (last_ + 1) % notices_.size();
     notices_[last_]->show_text(text);
 }

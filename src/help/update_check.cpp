@@ -89,8 +89,8 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     QLabel* intro = make_label(QStringLiteral("Dostępna nowa wersja: "),
                                make_font(QStringLiteral("Segoe UI"), 10));
     intro->setContentsMargins(20, 0, 20, 0);
-    // A screen reader says the notice as one sentence; it passes by a lone
-    // number shown below it.
+    // A screen reader says the notice as one sentence: reading a dialog's
+    // texts, Orca leaves out a lone number such as the version below.
     intro->setAccessibleName(intro->text() + latest);
     column->addWidget(intro, 0, Qt::AlignHCenter);
     QLabel* version = make_label(latest, make_font(QStringLiteral("Segoe UI"), 12, true),

@@ -111,10 +111,15 @@ void ReadOnlyCombo::sync_index() {
 
 void ReadOnlyCombo::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.front().isPrint();
     const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    if (printable && !plain) {
+        // A letter with Ctrl or Alt is no search; a shortcut would have taken it.
+        event->ignore();
+        return;
+    }
     // Space opens the list, as it does in Qt.
-    if (!plain || typed.isEmpty() || !typed.front().isPrint() || typed.front().isSpace() ||
-        showing_note_) {
+    if (!printable || typed.front().isSpace() || showing_note_) {
         QComboBox::keyPressEvent(event);
         return;
     }

@@ -1,5 +1,7 @@
 #include "selection/type_ahead.h"
 
+#include <algorithm>
+
 namespace zorva {
 namespace {
 
@@ -16,23 +18,25 @@ bool one_letter_repeated(const QString& typed) {
 
 int type_ahead_match(const QStringList& entries, int current, const QString& typed) {
     const int count = int(entries.size());
+    const auto first_from = [&](int first, const QString& sought) {
+        for (int step = 0; step < count; ++step) {
+            const int index = (std::max(first, 0) + step) % count;
+            if (entries[index].startsWith(sought, Qt::CaseInsensitive)) {
+                return index;
+            }
+        }
+        return -1;
+    };
     if (typed.isEmpty() || count == 0) {
         return -1;
     }
-    QString sought = typed;
-    // A new search begins on the shown entry; a letter typed again moves on.
-    int first = current < 0 ? 0 : current;
-    if (one_letter_repeated(typed)) {
-        sought = typed.left(1);
-        first = current < 0 ? 0 : current + 1;
-    }
-    for (int step = 0; step < count; ++step) {
-        const int index = (first + step) % count;
-        if (entries[index].startsWith(sought, Qt::CaseInsensitive)) {
-            return index;
+    if (typed.size() > 1) {
+        const int whole = first_from(current, typed);
+        if (whole >= 0 || !one_letter_repeated(typed)) {
+            return whole;
         }
     }
-    return -1;
+    return first_from(current + 1, typed.left(1));
 }
 
 }  // namespace zorva

@@ -8,16 +8,23 @@
 PROBE is the listened_probe program; run this under
 tests/support/with_screen_reader.sh, which starts Orca and names its log
 in ZORVA_ORCA_LOG. Each step is keys pressed, phrases that must be heard
-(in any order) and phrases that must not be."""
+(in any order) and phrases that must not be; a phrase that starts with "="
+must be a whole utterance ("=07": the value alone, not any "7")."""
 
 import os
 import re
+import select
 import subprocess
 import sys
 import time
 
-# One utterance; a text of several lines spans several lines of the log.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*\[?\{'established'", re.DOTALL)
+# One utterance; a text of several lines spans several lines of the log, but
+# never reaches into the next utterance.
+SPEECH = re.compile(r"SPEECH OUTPUT: '((?:(?!SPEECH OUTPUT: ).)*?)'\s*\[?\{'established'",
+                    re.DOTALL)
+# Steps in a row that hear nothing at all before the check gives up: Orca
+# or the program is gone.
+SILENT_STEPS = 3
 # Pictures and marks the screen shows that a listener must never hear read.
 MARKS = ["✓", "📍", "📅", "🏠", "🔄", "📜", "ⓘ", "❔", "🌡", "°C", "&"]
 
@@ -52,7 +59,7 @@ class Listener:
         self.orca = orca
         self.probe = probe
         self.faults = []
-        self.heard = []
+        self.silent = 0
 
     def press(self, *keys):
         for key in keys:
@@ -72,7 +79,7 @@ class Listener:
     def command(self, line):
         self.probe.stdin.write(line + "\n")
         self.probe.stdin.flush()
-        if self.probe.stdout.readline().strip() != "done":
+        if read_line(self.probe) != "done":
             self.fault(f"the probe did not take the command {line!r}")
 
     def step(self, name, keys, hear, not_hear=(), seconds=10, in_order=False):
@@ -84,35 +91,49 @@ class Listener:
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             heard += self.orca.new_speech()
-            spoken = " | ".join(heard)
-            if all(phrase in spoken for phrase in hear):
+            if all(said(phrase, heard) for phrase in hear):
                 break
             time.sleep(0.1)
         time.sleep(0.8)
         heard += self.orca.new_speech()
         spoken = " | ".join(heard)
-        self.heard.append((name, spoken))
         print(f"{name}: {spoken}")
-        missing = [phrase for phrase in hear if phrase not in spoken]
+        missing = [phrase for phrase in hear if not said(phrase, heard)]
         unwanted = [phrase for phrase in list(not_hear) + MARKS if phrase in spoken]
         if missing:
             self.fault(f"{name}: not heard {missing} (heard: {spoken!r})")
         elif in_order:
-            places = [spoken.find(phrase) for phrase in hear]
+            places = [spoken.find(phrase.lstrip("=")) for phrase in hear]
             if places != sorted(places):
                 self.fault(f"{name}: heard out of order (heard: {spoken!r})")
         if unwanted:
             self.fault(f"{name}: heard {unwanted} (heard: {spoken!r})")
+        self.silent = self.silent + 1 if not heard else 0
+        if self.silent >= SILENT_STEPS:
+            raise SystemExit(f"nothing heard for {SILENT_STEPS} steps: Orca or the program is gone")
 
     def fault(self, text):
         self.faults.append(text)
         print("FAULT:", text)
 
 
+def said(phrase, heard):
+    if phrase.startswith("="):
+        return any(utterance.strip().rstrip(".").strip() == phrase[1:] for utterance in heard)
+    return phrase in " | ".join(heard)
+
+
+def read_line(probe, seconds=60):
+    """A line of the probe's output, or "" when none comes in time."""
+    ready, _, _ = select.select([probe.stdout], [], [], seconds)
+    return probe.stdout.readline().strip() if ready else ""
+
+
 def start(probe_path, *args):
     probe = subprocess.Popen([probe_path, *args], stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, text=True)
-    if probe.stdout.readline().strip() != "ready":
+                             stdout=subprocess.PIPE, text=True, bufsize=1)
+    if read_line(probe) != "ready":
+        probe.kill()
         raise SystemExit("the program did not start")
     return probe
 
@@ -135,10 +156,10 @@ def the_weather_view(listen):
     listen.step("last locality", ["End"], ["Rzewnie"])
     listen.step("typed letter", ["k"], ["Krasnosielc"], ["Lista z"])
     listen.step("the same letter again", ["k"], ["Karniewo"], ["Lista z"])
-    listen.step("day list by its own name", ["Tab"], ["Dzień wejście z opcjami", "6"],
+    listen.step("day list by its own name", ["Tab"], ["Dzień wejście z opcjami", "=06"],
                 ["Data:"])
-    listen.step("next day", ["Down"], ["7"])
-    listen.step("first day", ["Home"], ["1"])
+    listen.step("next day", ["Down"], ["=07"])
+    listen.step("first day", ["Home"], ["=01"])
     listen.step("month list", ["Tab"], ["Miesiąc wejście z opcjami", "Styczeń"])
     listen.step("next month", ["Down"], ["Luty"])
     listen.step("month back", ["Up"], ["Styczeń"])
@@ -166,7 +187,7 @@ def the_menus(listen):
     listen.step("reports view item", ["Right"], ["Raporty"])
     listen.step("settings menu", ["Right"], ["Ustawienia menu"])
     listen.step("help menu", ["Right"], ["Pomoc menu"])
-    listen.step("menu closed", ["Escape", "Escape"], [])
+    listen.step("menu closed", ["Escape", "Escape"], ["SPRAWDŹ POGODĘ przycisk"])
 
 
 def the_help_windows(listen):
@@ -184,11 +205,11 @@ def the_reports_view(listen):
     listen.step("to the reports view", ["F10", "Right", "Return"],
                 ["Miejscowość wejście z opcjami", "Maków Mazowiecki"])
     listen.step("from day", ["Tab"], ["Od: dzień wejście z opcjami"], ["Od:  wejście"])
-    listen.step("from day changes", ["Down"], [])
+    listen.step("from day changes", ["Down"], ["=08"])
     listen.step("from month", ["Tab"], ["Od: miesiąc wejście z opcjami"])
     listen.step("from year", ["Tab"], ["Od: rok wejście z opcjami", "2024"])
-    listen.step("to day", ["Tab"], ["Do: dzień wejście z opcjami", "6"])
-    listen.step("to day changes", ["Up"], ["5"])
+    listen.step("to day", ["Tab"], ["Do: dzień wejście z opcjami", "=06"])
+    listen.step("to day changes", ["Up"], ["=05"])
     listen.step("to month", ["Tab"], ["Do: miesiąc wejście z opcjami", "Styczeń"])
     listen.step("to year", ["Tab"], ["Do: rok wejście z opcjami", "2025"])
     listen.step("report button", ["Tab"], ["GENERUJ RAPORT PDF przycisk"])
@@ -203,6 +224,7 @@ def the_key_dialog(listen):
 
 
 def main():
+    sys.stdout.reconfigure(line_buffering=True)
     orca = Orca(os.environ["ZORVA_ORCA_LOG"])
     listen = Listener(orca, None)
     orca.new_speech()

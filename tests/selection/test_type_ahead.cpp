@@ -9,6 +9,8 @@ class TypeAheadTest : public QObject {
   private slots:
     void match_data();
     void match();
+    void days_data();
+    void days();
 };
 
 void TypeAheadTest::match_data() {
@@ -38,6 +40,31 @@ void TypeAheadTest::match() {
     QFETCH(int, picked);
     const QStringList entries = {"Maków Mazowiecki", "Różan",    "Krasnosielc",
                                  "Młynarze",         "Karniewo", "Rzewnie"};
+    QCOMPARE(type_ahead_match(entries, current, typed), picked);
+}
+
+void TypeAheadTest::days_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("picked");
+
+    // Entries "01" … "31": index = day - 1.
+    QTest::newRow("a number with a digit twice") << 11 << "11" << 10;
+    QTest::newRow("twenty-two") << 5 << "22" << 21;
+    QTest::newRow("one digit steps on") << 11 << "1" << 12;
+    QTest::newRow("a leading zero") << 20 << "0" << 0;
+    QTest::newRow("the same digit again steps on when no day begins so") << 0 << "000" << 1;
+    QTest::newRow("a day that is not") << 0 << "32" << -1;
+}
+
+void TypeAheadTest::days() {
+    QFETCH(int, current);
+    QFETCH(QString, typed);
+    QFETCH(int, picked);
+    QStringList entries;
+    for (int day = 1; day <= 31; ++day) {
+        entries << QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+    }
     QCOMPARE(type_ahead_match(entries, current, typed), picked);
 }
 

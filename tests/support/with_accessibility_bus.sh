@@ -9,10 +9,15 @@ if [[ -z "${ZORVA_TEST_A11Y_BUS:-}" ]]; then
     export ZORVA_TEST_A11Y_BUS=1
     # A session bus that starts no service by itself: nothing of the
     # machine's (a keyring daemon in the user's home, say) comes up on it.
-    config="$(mktemp)"
-    sed '/<standard_session_servicedirs/d' /usr/share/dbus-1/session.conf >"$config"
-    export ZORVA_TEST_A11Y_BUS_CONFIG="$config"
-    exec dbus-run-session --config-file="$config" -- "$0" "$@"
+    # Its folder of extra settings stays the system's own.
+    config_dir="$(mktemp -d)"
+    sed -e '/<standard_session_servicedirs/d' \
+        -e 's|<includedir>session.d</includedir>|<includedir>/usr/share/dbus-1/session.d</includedir>|' \
+        /usr/share/dbus-1/session.conf >"$config_dir/session.conf"
+    status=0
+    dbus-run-session --config-file="$config_dir/session.conf" -- "$0" "$@" || status=$?
+    rm -rf "$config_dir"
+    exit $status
 fi
 
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -25,7 +30,7 @@ scratch="$(mktemp -d)"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch" "$ZORVA_TEST_A11Y_BUS_CONFIG"
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
