@@ -31,7 +31,8 @@ Announcer::Announcer(QWidget* window) : QWidget(window) {
     }
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this, [this] {
-        if (QApplication::activeModalWidget() != nullptr) {
+        // Said only into the main window, with the screen reader there.
+        if (QApplication::activeModalWidget() != nullptr || !this->window()->isActiveWindow()) {
             quiet_.start();
             return;
         }

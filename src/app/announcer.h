@@ -32,10 +32,10 @@ class Announcer : public QWidget {
     explicit Announcer(QWidget* window);
 
     void announce(const QString& text);
-    // Announces `text` once the person has pressed no key for `quiet_ms`
-    // and no dialog is open: what the program learnt while the screen
-    // reader was still saying where the focus is. An announcement made
-    // meanwhile takes its place.
+    // Announces `text` once the person has pressed no key for `quiet_ms`,
+    // the main window is the active one and no dialog is open: what the program learnt while the
+    // screen reader was still saying where the focus is. An announcement made meanwhile takes its
+    // place.
     void announce_when_quiet(const QString& text, int quiet_ms);
     // The last text announced.
     QString text() const;

@@ -150,7 +150,8 @@ def stop(probe):
 def the_weather_view(listen):
     listen.step("start, then the connection status once the person is quiet", [],
                 ["ZORVA - ", "Miejscowość wejście z opcjami", "Maków Mazowiecki",
-                 "powiadomienie Połączenie z Meteostat OK"], ["Miejscowość:"], in_order=True)
+                 "powiadomienie Połączenie z Meteostat OK"], ["Miejscowość:"], seconds=30,
+                in_order=True)
     listen.step("next locality", ["Down"], ["Różan"], ["Maków Mazowiecki"])
     listen.step("back again", ["Up"], ["Maków Mazowiecki"], ["Różan"])
     listen.step("last locality", ["End"], ["Rzewnie"])
@@ -219,7 +220,7 @@ def the_reports_view(listen):
 
 def the_key_dialog(listen):
     listen.step("key dialog opens by itself", [],
-                ["Klucz API", "okno dialogowe"], ["Miejscowość:"])
+                ["Klucz API", "okno dialogowe"], ["Miejscowość:"], seconds=30)
     listen.step("leave it", ["Escape"], ["Miejscowość wejście z opcjami"])
 
 
