@@ -11,6 +11,8 @@
 //   build/bench/startup_bench
 //   build/bench/startup_bench --quick   (70 months at 50 ms and the CA file rows only)
 //   build/bench/startup_bench --start   (the child: one start, prints its times)
+//   tests/support/with_dual_stack_localhost.sh build/bench/startup_bench --links
+//                                       (the links table alone: redirects, broken IPv6)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +35,7 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "ipv6_blackhole.h"
 #include "latency_proxy.h"
 #include "net/site.h"
 #include "net/timeout_session.h"
@@ -435,6 +438,150 @@ void measure_windows(const Site& site, bool http2) {
     }
 }
 
+// ---- links: redirects and broken IPv6 addresses ---------------------------
+
+// How the program reaches an HTTP/1.1 server 50 ms away: by its IPv4 address,
+// or by "localhost", which resolves to ::1 first (under
+// with_dual_stack_localhost.sh) while the server listens on IPv4 only, so
+// that IPv6 is refused or, with a blackhole on ::1, silently dropped.
+enum class Ipv6 { None, Refused, Dropped };
+
+struct FarServer {
+    std::unique_ptr<testworld::TestServer> server;
+    std::unique_ptr<testworld::NginxSite> nginx;
+    std::unique_ptr<testworld::LatencyProxy> proxy;
+    std::unique_ptr<testworld::Ipv6Blackhole> hole;
+    std::string host;  // as the program names it, with the port
+};
+
+bool place(FarServer& far, int port, Ipv6 ipv6) {
+    far.proxy = std::make_unique<testworld::LatencyProxy>(port, kFarOneWay);
+    if (!far.proxy->start()) {
+        return false;
+    }
+    const std::string proxy_port = std::to_string(far.proxy->port());
+    far.host = (ipv6 == Ipv6::None ? "127.0.0.1:" : "localhost:") + proxy_port;
+    if (ipv6 == Ipv6::Dropped) {
+        far.hole = std::make_unique<testworld::Ipv6Blackhole>(far.proxy->port());
+        return far.hole->start();
+    }
+    return true;
+}
+
+// The summaries' origin: `published` months, on the test server or nginx.
+std::unique_ptr<FarServer> summaries_origin(bool http2, Ipv6 ipv6) {
+    auto far = std::make_unique<FarServer>();
+    int port = 0;
+    if (http2) {
+        far->nginx = std::make_unique<testworld::NginxSite>();
+        publish(*far->nginx, 70);
+        if (!far->nginx->start()) {
+            return nullptr;
+        }
+        port = far->nginx->port();
+    } else {
+        far->server = std::make_unique<testworld::TestServer>();
+        if (!far->server->start()) {
+            return nullptr;
+        }
+        far->server->script("HEAD", "/", testworld::Reply::with_status(200));
+        publish(*far->server, 70);
+        port = far->server->port();
+    }
+    return place(*far, port, ipv6) ? std::move(far) : nullptr;
+}
+
+// A site whose every summary is a 307 to `target`.
+std::unique_ptr<FarServer> redirecting_origin(const FarServer& target, Ipv6 ipv6) {
+    auto far = std::make_unique<FarServer>();
+    far->server = std::make_unique<testworld::TestServer>();
+    if (!far->server->start()) {
+        return nullptr;
+    }
+    far->server->script("HEAD", "/", testworld::Reply::with_status(200));
+    for (const QDate month : month_iter_backwards(newest_month(), ZEST_START)) {
+        const std::string path = image_path(month);
+        far->server->script("HEAD", path,
+                            testworld::Reply::redirect(307, "https://" + target.host + path));
+    }
+    return place(*far, far->server->port(), ipv6) ? std::move(far) : nullptr;
+}
+
+struct LinkTimes {
+    double median_ms = -1;
+    double worst_ms = -1;
+};
+
+constexpr int kLinkRepeats = 5;
+
+// Process start to the main window, over several starts; the worst start
+// shows a stall that the median hides.
+LinkTimes link_start(const FarServer& site) {
+    const QString host = QString::fromStdString(site.host);
+    std::vector<double> process;
+    for (int i = 0; i < kLinkRepeats; ++i) {
+        process.push_back(start_ms(host, QStringLiteral("https://") + host, true).process_ms);
+    }
+    return {median(process), *std::max_element(process.begin(), process.end())};
+}
+
+void measure_links() {
+    std::printf(
+        "\nLinks: 70 months at 50 ms round trip, process start to main window "
+        "(ms, %d starts)\n",
+        kLinkRepeats);
+    if (!testworld::localhost_has_ipv6()) {
+        std::printf(
+            "(skipped: \"localhost\" has no IPv6 address here; run under "
+            "tests/support/with_dual_stack_localhost.sh)\n");
+        return;
+    }
+    std::printf("%-34s %8s %8s %7s\n", "link", "median", "worst", "ratio");
+    for (const bool http2 : {false, true}) {
+        if (http2 && !testworld::NginxSite::available()) {
+            continue;
+        }
+        const char* protocol = http2 ? "HTTP/2" : "HTTP/1.1";
+        double plain = 0;
+        for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::Refused, Ipv6::Dropped}) {
+            const auto site = summaries_origin(http2, ipv6);
+            if (!site) {
+                continue;
+            }
+            const LinkTimes times = link_start(*site);
+            plain = ipv6 == Ipv6::None ? times.median_ms : plain;
+            const char* label = ipv6 == Ipv6::None      ? "by IPv4 address"
+                                : ipv6 == Ipv6::Refused ? "IPv6 refused"
+                                                        : "IPv6 dropped";
+            std::printf("%-8s site, %-24s %8.0f %8.0f %7.2f\n", protocol, label, times.median_ms,
+                        times.worst_ms, times.median_ms / plain);
+            std::fflush(stdout);
+        }
+    }
+    // Every summary sent on to another origin, which may have the broken IPv6.
+    double direct = 0;
+    for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::None, Ipv6::Refused, Ipv6::Dropped}) {
+        const auto target = summaries_origin(false, ipv6);
+        if (!target) {
+            continue;
+        }
+        const bool first = direct == 0;
+        std::unique_ptr<FarServer> site = first ? nullptr : redirecting_origin(*target, Ipv6::None);
+        const LinkTimes times = link_start(first ? *target : *site);
+        if (first) {
+            direct = times.median_ms;
+            continue;
+        }
+        const char* label = ipv6 == Ipv6::None      ? "307, other origin by IPv4"
+                            : ipv6 == Ipv6::Refused ? "307, other origin IPv6 refused"
+                                                    : "307, other origin IPv6 dropped";
+        std::printf("HTTP/1.1 %-25s %8.0f %8.0f %7.2f\n", label, times.median_ms, times.worst_ms,
+                    times.median_ms / direct);
+        std::fflush(stdout);
+    }
+    std::printf("(ratio: against the same protocol by IPv4 address, without a redirect)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,6 +590,10 @@ int main(int argc, char** argv) {
     }
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     QCoreApplication application(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--links") {
+        measure_links();
+        return 0;
+    }
     const int all = months_to_zest_start();
     std::printf("Month probe and start-up; %d months back to the first summary\n\n", all);
 
@@ -506,6 +657,7 @@ int main(int argc, char** argv) {
                 median(constructed[true]), median(process[true]),
                 median(constructed[true]) - median(constructed[false]));
 
+    measure_links();
     if (quick) {
         return 0;
     }

@@ -22,6 +22,7 @@
 #include "app/styles.h"
 #include "app/window_placement.h"
 #include "app/zorva_app.h"
+#include "net/host_routes.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
 #include "rules/clock.h"
@@ -71,6 +72,10 @@ QString failure_text(std::exception_ptr failure) {
 
 ZorvaApp::ZorvaApp()
     : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
+    // Choosing how to reach the two hosts may take a connection each; it runs
+    // on threads of its own while the keyring and the archive are opened.
+    HostRoutes::instance().prepare(api_origin(settings.api_host));
+    HostRoutes::instance().prepare(QUrl(settings.site_url));
     install_modal_wait();
     read_keyring_key();
     open_archive();

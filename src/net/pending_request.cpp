@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "net/failure_text.h"
+#include "net/host_routes.h"
 #include "net/http_status.h"
 #include "net/network_wait.h"
 #include "net/request_failure.h"
@@ -67,6 +68,7 @@ PendingRequest::PendingRequest(TimeoutSession& session, HttpMethod method, const
         fail(RequestFailure(RequestFailure::Kind::Timeout, deadline_text(deadline_)));
     });
     deadline_timer_.start(milliseconds(deadline_));
+    connect(&HostRoutes::instance(), &HostRoutes::found, this, &PendingRequest::on_route_found);
     start_hop(url);
 }
 
@@ -82,7 +84,25 @@ void PendingRequest::start_hop(const QUrl& url) {
     hop_ = Hop{};
     ssl_errors_.clear();
     body_.clear();
-    const QNetworkRequest request = session_.hop_request(url);
+    // The time-out bounds the wait for the route as part of the connection.
+    restart_wait_timer();
+    HostRoutes::instance().prepare(url_);
+    awaiting_route_ = !HostRoutes::instance().route(url_).has_value();
+    if (!awaiting_route_) {
+        send_hop();
+    }
+}
+
+void PendingRequest::on_route_found(const QString& origin) {
+    if (awaiting_route_ && !finished_ && origin == HostRoutes::origin_key(url_)) {
+        awaiting_route_ = false;
+        send_hop();
+    }
+}
+
+void PendingRequest::send_hop() {
+    const QNetworkRequest request =
+        session_.hop_request(url_, HostRoutes::instance().route(url_).value_or(Route{}));
     QNetworkAccessManager& manager = session_.manager(options_.connection_pool);
     reply_ = method_ == HttpMethod::Head ? manager.head(request) : manager.get(request);
     // Read as it arrives, so the client never holds more than this of it.
@@ -98,7 +118,6 @@ void PendingRequest::start_hop(const QUrl& url) {
         }
     });
     connect(reply_, &QNetworkReply::finished, this, &PendingRequest::on_reply_finished);
-    restart_wait_timer();
 }
 
 void PendingRequest::restart_wait_timer() {

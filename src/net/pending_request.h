@@ -66,6 +66,9 @@ class PendingRequest : public QObject {
     };
 
     void start_hop(const QUrl& url);
+    // Sends the current hop once its host's route is known.
+    void send_hop();
+    void on_route_found(const QString& origin);
     void on_connecting();
     void on_request_sent();
     void on_meta_data();
@@ -84,7 +87,8 @@ class PendingRequest : public QObject {
     double timeout_ = 0;
     double deadline_ = 0;
     bool follow_ = false;
-    QUrl url_;  // of the current hop
+    QUrl url_;  // of the current hop, as named (see host_routes.h)
+    bool awaiting_route_ = false;
     int redirects_ = 0;
     Hop hop_;
     QPointer<QNetworkReply> reply_;

@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <algorithm>
+#include <memory>
 
 #include "net/extra_trust.h"
 #include "net/timeout_session.h"
@@ -24,8 +25,13 @@ QNetworkAccessManager& TimeoutSession::manager(int pool) {
         QObject::connect(
             manager.get(), &QNetworkAccessManager::sslErrors,
             [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                // A request sent to an address names its host as the one
+                // to verify (see hop_request()).
+                const QString host = reply->request().peerVerifyName().isEmpty()
+                                         ? reply->url().host()
+                                         : reply->request().peerVerifyName();
                 if (trusts_despite(errors, reply->sslConfiguration().peerCertificateChain(),
-                                   reply->url().host())) {
+                                   host)) {
                     reply->ignoreSslErrors(errors);
                 }
             });
@@ -34,17 +40,43 @@ QNetworkAccessManager& TimeoutSession::manager(int pool) {
 }
 
 void TimeoutSession::warm_up(const QUrl& url, int connections, int pool) {
-    // Offered as requests offer them; a connection opened ahead without
-    // HTTP/2 on offer would not be shared with the requests.
+    HostRoutes& routes = HostRoutes::instance();
+    routes.prepare(url);
+    if (routes.route(url)) {
+        open_connections(url, connections, pool);
+        return;
+    }
+    const QString origin = HostRoutes::origin_key(url);
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting =
+        QObject::connect(&routes, &HostRoutes::found, &manager(pool),
+                         [this, url, connections, pool, origin, waiting](const QString& found) {
+                             if (found == origin) {
+                                 QObject::disconnect(*waiting);
+                                 open_connections(url, connections, pool);
+                             }
+                         });
+}
+
+void TimeoutSession::open_connections(const QUrl& url, int connections, int pool) {
+    const Route route = HostRoutes::instance().route(url).value_or(Route{});
+    // Offered as requests offer them; a connection opened ahead with other
+    // protocols on offer would not be shared with the requests.
     QSslConfiguration tls = tls_;
-    tls.setAllowedNextProtocols(
-        {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    if (route.address) {
+        tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+    } else {
+        tls.setAllowedNextProtocols(
+            {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    }
+    const QUrl target = routed_url(url, route);
     QNetworkAccessManager& client = manager(pool);
     for (int i = 0; i < connections; ++i) {
         if (url.scheme() == QLatin1String("https")) {
-            client.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), tls);
+            client.connectToHostEncrypted(target.host(), static_cast<quint16>(url.port(443)), tls,
+                                          route.address ? url.host() : QString());
         } else if (url.scheme() == QLatin1String("http")) {
-            client.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+            client.connectToHost(target.host(), static_cast<quint16>(url.port(80)));
         }
     }
 }

@@ -22,8 +22,8 @@ bool TimeoutSession::may_send_default_headers_to(const QUrl& url) const {
            url.port(443) == header_origin_.port(443);
 }
 
-QNetworkRequest TimeoutSession::hop_request(const QUrl& url) const {
-    QNetworkRequest request(url);
+QNetworkRequest TimeoutSession::hop_request(const QUrl& url, const Route& route) const {
+    QNetworkRequest request(routed_url(url, route));
     request.setSslConfiguration(tls_);
     request.setAttribute(QNetworkRequest::AutoDeleteReplyOnFinishAttribute, false);
     // Redirects are followed by the exchange itself, hop by hop.
@@ -35,6 +35,15 @@ QNetworkRequest TimeoutSession::hop_request(const QUrl& url) const {
         for (const auto& [name, value] : default_headers_) {
             request.setRawHeader(name, value);
         }
+    }
+    if (route.address) {
+        // Connected at the address, the request still names the host, and the
+        // certificate must still be the name's. HTTP/2 would name the address
+        // instead (its :authority comes from the URL), so it is not offered.
+        request.setRawHeader("Host",
+                             url.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toUtf8());
+        request.setPeerVerifyName(url.host());
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     return request;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "net/host_routes.h"
 #include "net/http_status.h"
 #include "net/http_types.h"
 #include "net/pending_request.h"
@@ -80,8 +81,11 @@ class TimeoutSession {
 
     // The client that keeps the connections of a pool; made on first use.
     QNetworkAccessManager& manager(int pool);
-    // One hop's request to `url`, with the headers that may go there.
-    QNetworkRequest hop_request(const QUrl& url) const;
+    // One hop's request to `url`, with the headers that may go there, sent
+    // along `route`.
+    QNetworkRequest hop_request(const QUrl& url, const Route& route = {}) const;
+    // Opens the connections of warm_up() once the route is known.
+    void open_connections(const QUrl& url, int connections, int pool);
     bool may_send_default_headers_to(const QUrl& url) const;
     // True when the only fault the client found with a server's chain is an
     // authority unknown to the system, and the chain leads to one of the

@@ -11,6 +11,7 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "ipv6_blackhole.h"
 #include "latency_proxy.h"
 #include "net/timeout_session.h"
 #include "nginx_site.h"
@@ -362,7 +363,10 @@ void MonthProbeTest::site_down_costs_one_failed_exchange() {
     // failure, never more than it was asked to open: six to a host in each
     // pool), no month was asked on a connection of its own, and nothing is
     // tried again later.
-    const size_t opened_ahead = size_t(TimeoutSession::kConnectionPools) * 6;
+    // Where "localhost" also has an IPv6 address, the program first races a
+    // connection to each address to choose one (see host_routes.h).
+    const size_t opened_ahead =
+        size_t(TimeoutSession::kConnectionPools) * 6 + (testworld::localhost_has_ipv6() ? 1 : 0);
     QTRY_VERIFY(down.connection_count() >= size_t(TimeoutSession::kConnectionPools));
     QTest::qWait(500);
     const size_t tried = down.connection_count();
@@ -428,7 +432,11 @@ void MonthProbeTest::probe_over_http2() {
         }
     }
     QVERIFY(site.start());
-    start_against(QString::fromStdString(site.host()), QString::fromStdString(site.base_url()));
+    // At its IPv4 address: a name with addresses of both families is reached
+    // over HTTP/1.1 (see host_routes.h), and "localhost" has both on many
+    // machines.
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(site.port());
+    start_against(host, QStringLiteral("https://") + host);
     QVERIFY(program_.app);
 
     QCOMPARE(program_.app->label_polaczenie->text(), QStringLiteral("Połączenie z Meteostat OK"));

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <map>
+#include <optional>
+
+namespace zorva {
+
+// How to reach a host: by its name, as the HTTP client does on its own, or
+// at one of its addresses chosen beforehand, the name kept for TLS and the
+// Host header.
+struct Route {
+    std::optional<QHostAddress> address;  // none: by name
+};
+
+// The routes of this process to the hosts it talks to, found the way
+// browsers do (see address_race.h), once per host on a thread of their own,
+// and kept for ten minutes, as networks change.
+//
+// A name with addresses of both families is reached at the address whose
+// connection won the race. Qt 6.4's HTTP client, left to such a name itself,
+// waits half a minute on an IPv6 address that drops packets before it tries
+// IPv4, and after it has chosen a family on an HTTP/2-capable connection it
+// takes a later error of that connection for the losing attempt's and
+// swallows it, so the exchange waits for its own time-out instead of
+// failing. Reached at an address, the request still names the host (Host
+// header, TLS name), and HTTP/2, which would name the address instead, is
+// not offered. A name of one family is reached by name unless its first
+// address stays silent while a later one answers.
+class HostRoutes : public QObject {
+    Q_OBJECT
+  public:
+    // After this long without an answer, the next address is tried as well.
+    static constexpr std::chrono::milliseconds kAttemptDelay{150};
+    // After this long the race ends; the name is used then.
+    static constexpr std::chrono::milliseconds kGiveUp{30000};
+
+    // The routes of the process; made on first use, in the main thread.
+    static HostRoutes& instance();
+
+    // Starts finding the route to the origin of `url` unless it is known or
+    // being found. Returns at once.
+    void prepare(const QUrl& url);
+    // The route to the origin of `url`; none while it is being found.
+    std::optional<Route> route(const QUrl& url) const;
+    // Forgets every route (for tests that change the network).
+    void forget();
+
+  signals:
+    // A route was found; `origin` as origin_key() gives it.
+    void found(const QString& origin);
+
+  public:
+    static QString origin_key(const QUrl& url);
+
+  private:
+    HostRoutes() = default;
+    void settle(const QString& origin, Route route, quint64 generation);
+
+    struct Known {
+        Route route;
+        QDeadlineTimer fresh;
+    };
+    std::map<QString, Known> known_;
+    std::map<QString, quint64> finding_;  // origin to the generation that asked
+    quint64 generation_ = 0;
+};
+
+// `request_url` with the route's address as its host, when it has one.
+QUrl routed_url(const QUrl& request_url, const Route& route);
+
+}  // namespace zorva
