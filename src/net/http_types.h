@@ -26,8 +26,9 @@ struct HttpResponse {
     int status = 0;
     QByteArray reason;
     HeaderList headers;
-    QByteArray body;  // empty when the body was streamed to the caller
-    QUrl url;         // the final address, after any redirects
+    QByteArray body;     // empty when the body was streamed to the caller
+    QUrl url;            // the final address, after any redirects
+    bool http2 = false;  // every answer of the chain came over HTTP/2
 
     // The body read as JSON; a body that is not JSON, or nested deeper than
     // kMaxJsonDepth, is a RequestFailure. Every value the program reads from

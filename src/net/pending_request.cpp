@@ -206,6 +206,7 @@ void PendingRequest::on_reply_finished() {
         }
         return;
     }
+    all_http2_ = all_http2_ && reply_->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
     if (hop_.redirect) {
         follow_redirect();
         return;
@@ -214,6 +215,7 @@ void PendingRequest::on_reply_finished() {
     response_.reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     response_.headers = headers_of(*reply_);
     response_.url = url_;
+    response_.http2 = all_http2_;
     response_.body = std::move(body_);
     if (options_.raise_for_status) {
         try {
@@ -239,6 +241,7 @@ void PendingRequest::follow_redirect() {
     }
     ++redirects_;
     release_reply();
+    emit redirected(next);
     start_hop(next);
 }
 

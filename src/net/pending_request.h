@@ -49,6 +49,8 @@ class PendingRequest : public QObject {
   signals:
     // Emitted once, when the exchange has ended either way.
     void finished();
+    // Emitted for each redirect followed, before its next hop is sent.
+    void redirected(const QUrl& next);
 
   private:
     friend class TimeoutSession;
@@ -90,6 +92,7 @@ class PendingRequest : public QObject {
     QUrl url_;  // of the current hop, as named (see host_routes.h)
     bool awaiting_route_ = false;
     int redirects_ = 0;
+    bool all_http2_ = true;  // every hop's answer so far came over HTTP/2
     Hop hop_;
     QPointer<QNetworkReply> reply_;
     QList<QSslError::SslError> ssl_errors_;

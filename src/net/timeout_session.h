@@ -36,7 +36,7 @@ class TimeoutSession {
     static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
     // Pools of kept-alive connections a request may pick (see
     // RequestOptions::connection_pool); each opens up to six to one host.
-    static constexpr int kConnectionPools = 2;
+    static constexpr int kConnectionPools = 3;
 
     explicit TimeoutSession(double timeout = 20);
     TimeoutSession(const TimeoutSession&) = delete;

@@ -41,6 +41,21 @@ bool image_exists(PendingRequest& check) {
     }
 }
 
+std::optional<HttpResponse> answer_of(PendingRequest& check) {
+    try {
+        return check.result();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QString origin_of(const QUrl& url) {
+    return url
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                  QUrl::RemoveUserInfo)
+        .toString();
+}
+
 enum class MonthAnswer { Present, Missing, Unsure };
 
 // 200 says the image is there, 404 and 410 that it is not. Anything else may
@@ -80,8 +95,30 @@ MonthProbe::MonthProbe(TimeoutSession& http_session, const QString& site_url, QD
     // The newest month's question goes out alone; the connections the
     // window's questions will need are opened meanwhile, in every pool. A
     // site that is down fails them all at once, and they carry no question.
+    origins_opened_.insert(origin_of(QUrl(site_url_)));
     for (int pool = 0; pool < TimeoutSession::kConnectionPools; ++pool) {
         session_.warm_up(QUrl(site_url_), kPoolConnections, pool);
+    }
+}
+
+void MonthProbe::learn_from(int index, const HttpResponse& answer) {
+    if (index == 0 && answer.http2 && !over_http2_) {
+        over_http2_ = true;
+        pools_ = 1;
+        plan_.set_window(static_cast<int>(months_.size()));
+    }
+}
+
+void MonthProbe::on_redirect(int index, const QUrl& next) {
+    if (origins_opened_.insert(origin_of(next)).second) {
+        for (int pool = 0; pool < pools_; ++pool) {
+            session_.warm_up(next, over_http2_ ? 1 : kPoolConnections, pool);
+        }
+    }
+    if (index == 0 && !over_http2_ && !plan_.done()) {
+        plan_.set_window(kRedirectedProbeWindow);
+        plan_.open();
+        send_more();
     }
 }
 
@@ -92,6 +129,9 @@ void MonthProbe::ask(int index, int pool) {
     auto& check = checks_[index];
     check =
         start_existence_check(session_, site_url_, month.year(), two_digits(month.month()), pool);
+    QObject::connect(
+        check.get(), &PendingRequest::redirected, &answers_,
+        [this, index](const QUrl& next) { on_redirect(index, next); }, Qt::QueuedConnection);
     QObject::connect(
         check.get(), &PendingRequest::finished, &answers_,
         [this] {
@@ -106,7 +146,7 @@ void MonthProbe::send_more() {
     const bool nothing_out = checks_.empty();
     const std::vector<int> sending = plan_.next_to_send();
     for (const int index : sending) {
-        ask(index, index % TimeoutSession::kConnectionPools);
+        ask(index, index % pools_);
     }
     // A question that goes out while no other is out, and keeps the others
     // back until it is answered, is asked as one at a time would ask it.
@@ -137,6 +177,9 @@ void MonthProbe::take_answers() {
             continue;
         }
         const bool alone = asked_alone_ == index;
+        if (const std::optional<HttpResponse> response = answer_of(*check->second)) {
+            learn_from(index, *response);
+        }
         const MonthAnswer answer =
             alone ? (image_exists(*check->second) ? MonthAnswer::Present : MonthAnswer::Missing)
                   : month_answer(*check->second);

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "net/timeout_session.h"
 #include "summaries/probe_window.h"
 
 namespace zorva {
@@ -24,17 +25,28 @@ class TimeoutSession;
 bool zest_png_exists(TimeoutSession& http_session, const QString& site_url, int year,
                      const QString& month2);
 
-// Questions out at a time once the newest month has answered. Over HTTP/1.1
-// the client keeps six connections to a host in a pool, and the probe spreads
-// its questions over two pools, so twelve are answered per round trip; over
-// HTTP/2 they share a connection per pool. After a missing month at most
-// eleven needless questions are out.
-constexpr int kMonthProbeWindow = 12;
+// Questions out at a time over HTTP/1.1 once the newest month has answered.
+// The client keeps six connections to a host in a pool, and the probe spreads
+// its questions over every pool, so that each question has a connection of
+// its own and a window is answered in one round trip. After a missing month
+// at most this many less one needless questions are out.
+constexpr int kMonthProbeWindow = 6 * 3;
+static_assert(kMonthProbeWindow == 6 * TimeoutSession::kConnectionPools);
+// When the site sends the summaries on to another origin, each question
+// holds a connection of the site's and then one of the other origin's for a
+// round trip each, so twice as many questions keep both busy.
+constexpr int kRedirectedProbeWindow = 2 * kMonthProbeWindow;
 
 // The month probe: the months from the month before `today` back to
 // ZEST_START, newest first, up to the first month without an image, asked
 // through `http_session` with zest_png_exists' rule, a window of them at a
-// time. In a window only 200, 404 and 410 settle a month; after any other
+// time. A redirect of the newest month shows that the site answers: the
+// window then goes out at once, twice as wide, and the other origin's
+// connections are opened ahead. When the newest month's answer came over HTTP/2, where one
+// connection carries every question at once and a window would only add
+// round trips, every other month is asked at once, on one pool. Answers sent
+// on to another origin (a CDN) open that origin's connections ahead, as the
+// site's were. In a window only 200, 404 and 410 settle a month; after any other
 // answer the month is asked again alone, so that a host that answers a burst
 // differently from a lone question gives the same months. The first question
 // goes out at construction, and each answer, as it comes, sends the questions
@@ -54,6 +66,11 @@ class MonthProbe {
 
   private:
     void ask(int index, int pool);
+    // What the newest month's answer tells of the connections the next
+    // questions will take.
+    void learn_from(int index, const HttpResponse& answer);
+    // A question was sent on to `next`.
+    void on_redirect(int index, const QUrl& next);
     void send_more();
     void settle(int index, bool exists);
     // Settles the months whose answers have come and sends what they allow.
@@ -69,6 +86,10 @@ class MonthProbe {
     // alone once nothing else is out, newest first.
     std::set<int> unsure_;
     std::optional<int> asked_alone_;
+    // The pools the questions are spread over.
+    int pools_ = TimeoutSession::kConnectionPools;
+    bool over_http2_ = false;
+    std::set<QString> origins_opened_;
     // The whole probe runs while the splash is up, so it has a bound of its own.
     QDeadlineTimer whole_probe_;
     // While result() waits it takes the answers itself.

@@ -10,13 +10,17 @@ ProbeWindow::ProbeWindow(int months, int window)
       first_missing_(months_),
       exists_(static_cast<size_t>(months_), false) {}
 
+void ProbeWindow::set_window(int window) {
+    window_ = std::max(window, 1);
+}
+
 std::vector<int> ProbeWindow::next_to_send() {
     std::vector<int> sending;
     // Questions go no further than the window past the newest unanswered
     // month, however long its answer takes, so that a miss there wastes at
-    // most the window. Until the newest month has answered, it is the only
-    // question out.
-    const int end = std::min(first_missing_, found_ == 0 ? 1 : found_ + window_);
+    // most the window. Until the newest month has answered, or the site has
+    // shown that it answers (open()), it is the only question out.
+    const int end = std::min(first_missing_, found_ == 0 && !open_ ? 1 : found_ + window_);
     while (next_ < end) {
         in_flight_.insert(next_);
         sending.push_back(next_++);

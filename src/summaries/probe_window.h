@@ -21,6 +21,12 @@ class ProbeWindow {
     // flight whose answers no longer matter; they count as settled.
     std::vector<int> record(int month, bool exists);
     bool done() const { return found_ == first_missing_; }
+    // From now on, questions go up to `window` months past the newest one
+    // still unanswered.
+    void set_window(int window);
+    // The site has shown it answers: the window's questions may go out
+    // before the newest month's answer is in.
+    void open() { open_ = true; }
     // While not done, how many of the newest months are known to exist.
     int found() const { return found_; }
     const std::set<int>& in_flight() const { return in_flight_; }
@@ -31,6 +37,7 @@ class ProbeWindow {
     int next_ = 0;
     int first_missing_;
     int found_ = 0;
+    bool open_ = false;
     std::vector<bool> exists_;
     std::set<int> in_flight_;
 };

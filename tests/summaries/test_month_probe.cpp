@@ -444,19 +444,22 @@ void MonthProbeTest::probe_over_http2() {
     QCOMPARE(entries.size(), 20);
     QCOMPARE(entries.first(), QStringLiteral("Lipiec 2023"));
     QCOMPARE(program_.app->combo_z_miesiacrok->text(), QStringLiteral("Luty 2025"));
-    // Both checks went over HTTP/2; no month older than the window past June.
+    // Both checks went over HTTP/2. After the newest month every other one
+    // went out at once, over the one connection, with no window to wait
+    // for: each month was asked once, and months older than June too.
     const std::vector<std::string> served = site.requests();
     QVERIFY(std::count(served.begin(), served.end(), "HEAD / HTTP/2.0 200") == 1);
     QVERIFY(std::count(served.begin(), served.end(),
                        "HEAD " + image_path(2023, 6) + " HTTP/2.0 404") == 1);
+    std::set<std::string> asked;
     for (const std::string& line : served) {
         QVERIFY2(line.find(" HTTP/2.0 ") != std::string::npos, line.c_str());
         const std::string path = line.substr(5, line.find(' ', 5) - 5);
-        if (path != "/") {
-            const QDate limit = QDate(2023, 6, 1).addMonths(-(kMonthProbeWindow - 1));
-            QVERIFY2(path >= image_path(limit.year(), limit.month()), line.c_str());
-        }
+        QVERIFY2(asked.insert(path).second, line.c_str());
     }
+    // Beyond any window past June: only asking at once gets there.
+    const QDate past_window = QDate(2023, 6, 1).addMonths(-kMonthProbeWindow);
+    QVERIFY(*asked.begin() < image_path(past_window.year(), past_window.month()));
 }
 
 void MonthProbeTest::start_against(const QString& api_host, const QString& site_url) {
