@@ -1,9 +1,12 @@
 #include "net/host_routes.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "net/address_race.h"
@@ -34,15 +37,8 @@ bool has_both_families(const QList<QHostAddress>& addresses) {
            !std::all_of(addresses.begin(), addresses.end(), ipv4);
 }
 
-// Runs on a thread of its own: may block for the lookup and the race.
-Route find_route(const QString& host, quint16 port) {
-    // The lookup also fills the HTTP client's own cache, so a name reached
-    // by name is not looked up twice.
-    const QHostInfo info = QHostInfo::fromName(host);
-    const QList<QHostAddress> addresses = info.addresses();
-    if (addresses.size() < 2) {
-        return {};
-    }
+// Runs on a thread of its own: blocks for the race.
+Route route_by_race(const QList<QHostAddress>& addresses, quint16 port) {
     const RaceOutcome outcome =
         race_connections(addresses, port, HostRoutes::kAttemptDelay, HostRoutes::kGiveUp);
     if (!outcome.winner) {
@@ -54,10 +50,31 @@ Route find_route(const QString& host, quint16 port) {
     return {addresses.at(*outcome.winner)};
 }
 
+// Whether the application is still there to hear of a race's end. A race
+// may outlast it (it gives up only after kGiveUp); once the application's
+// destruction has begun, nothing is posted to it any more.
+struct Listening {
+    std::mutex mutex;
+    bool open = true;
+};
+
+std::shared_ptr<Listening> listening() {
+    static const auto state = [] {
+        auto made = std::make_shared<Listening>();
+        qAddPostRoutine([] {
+            const std::lock_guard<std::mutex> lock(listening()->mutex);
+            listening()->open = false;
+        });
+        return made;
+    }();
+    return state;
+}
+
 }  // namespace
 
 HostRoutes& HostRoutes::instance() {
     // Never destroyed: a race may still be running when the program ends.
+    listening();
     static auto* routes = new HostRoutes;
     return *routes;
 }
@@ -85,13 +102,29 @@ void HostRoutes::prepare(const QUrl& url) {
     }
     const quint64 generation = generation_;
     finding_[origin] = generation;
-    const QString host = url.host();
     const auto port = static_cast<quint16>(url.port(default_port(url)));
-    std::thread([this, origin, host, port, generation] {
-        Route route = find_route(host, port);
-        QMetaObject::invokeMethod(
-            this, [this, origin, route, generation] { settle(origin, route, generation); },
-            Qt::QueuedConnection);
+    // Qt's own lookup, which also fills the HTTP client's cache, so that a
+    // name reached by name is not looked up twice.
+    QHostInfo::lookupHost(url.host(), this,
+                          [this, origin, port, generation](const QHostInfo& info) {
+                              race(origin, port, generation, info.addresses());
+                          });
+}
+
+void HostRoutes::race(const QString& origin, quint16 port, quint64 generation,
+                      const QList<QHostAddress>& addresses) {
+    if (addresses.size() < 2) {
+        settle(origin, {}, generation);  // nothing to choose from
+        return;
+    }
+    std::thread([this, origin, port, generation, addresses, state = listening()] {
+        const Route route = route_by_race(addresses, port);
+        const std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->open) {
+            QMetaObject::invokeMethod(
+                this, [this, origin, route, generation] { settle(origin, route, generation); },
+                Qt::QueuedConnection);
+        }
     }).detach();
 }
 

@@ -19,8 +19,9 @@ struct Route {
 };
 
 // The routes of this process to the hosts it talks to, found the way
-// browsers do (see address_race.h), once per host on a thread of their own,
-// and kept for ten minutes, as networks change.
+// browsers do (see address_race.h): the name looked up by Qt, its addresses
+// raced on a thread of their own, and the route kept for ten minutes, as
+// networks change.
 //
 // A name with addresses of both families is reached at the address whose
 // connection won the race. Qt 6.4's HTTP client, left to such a name itself,
@@ -60,6 +61,9 @@ class HostRoutes : public QObject {
 
   private:
     HostRoutes() = default;
+    // Races connections to a looked-up name's addresses on a thread of its own.
+    void race(const QString& origin, quint16 port, quint64 generation,
+              const QList<QHostAddress>& addresses);
     void settle(const QString& origin, Route route, quint64 generation);
 
     struct Known {
