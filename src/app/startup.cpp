@@ -72,8 +72,9 @@ QString failure_text(std::exception_ptr failure) {
 
 ZorvaApp::ZorvaApp()
     : owned_application(ensure_application()), TERAZ(local_now()), settings(load_settings()) {
-    // Choosing how to reach the two hosts may take a connection each; it runs
-    // on threads of its own while the keyring and the archive are opened.
+    // Choosing how to reach the two hosts may take a connection each: their
+    // names are looked up on Qt's threads while the keyring and the archive
+    // are opened, and any race runs as soon as the event loop hears of them.
     HostRoutes::instance().prepare(api_origin(settings.api_host));
     HostRoutes::instance().prepare(QUrl(settings.site_url));
     install_modal_wait();

@@ -49,6 +49,7 @@ bool socket_address(const QHostAddress& address, quint16 port, sockaddr_storage&
 struct Attempt {
     int fd = -1;
     int index = 0;  // into the addresses raced
+    Clock::time_point started;
 };
 
 // Starts a connection; a descriptor still connecting, or -1 when it failed
@@ -121,7 +122,7 @@ RaceOutcome race_connections(const QList<QHostAddress>& addresses, quint16 port,
                 next_start = Clock::now();
                 continue;
             }
-            pending.push_back({fd, index});
+            pending.push_back({fd, index, Clock::now()});
             next_start = Clock::now() + attempt_delay;
         }
         if (pending.empty()) {
@@ -144,11 +145,14 @@ RaceOutcome race_connections(const QList<QHostAddress>& addresses, quint16 port,
             const Attempt& attempt = pending[i];
             if (waits[i].revents == 0) {
                 still.push_back(attempt);
-            } else if (connected(attempt.fd) && !outcome.winner) {
-                outcome.winner = attempt.index;
+            } else if (connected(attempt.fd)) {
+                // Of two made at once, the one tried first wins.
+                outcome.winner = outcome.winner.value_or(attempt.index);
                 ::close(attempt.fd);
             } else {
-                failed[static_cast<size_t>(attempt.index)] = true;
+                // Outright only when it failed before the next attempt was due.
+                failed[static_cast<size_t>(attempt.index)] =
+                    Clock::now() - attempt.started < attempt_delay;
                 ::close(attempt.fd);
                 next_start = Clock::now();  // a failure starts the next at once
             }

@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -13,8 +14,6 @@
 
 namespace zorva {
 namespace {
-
-constexpr std::chrono::minutes kKeepFor{10};
 
 int default_port(const QUrl& url) {
     return url.scheme() == QLatin1String("http") ? 80 : 443;
@@ -45,9 +44,9 @@ Route route_by_race(const QList<QHostAddress>& addresses, quint16 port) {
         return {};  // nothing answers: the client reports it as it finds it
     }
     if (!has_both_families(addresses) && (*outcome.winner == 0 || outcome.earlier_failed_at_once)) {
-        return {};  // the client's own order gets there at once too
+        return Route{};  // the client's own order gets there at once too
     }
-    return {addresses.at(*outcome.winner)};
+    return Route{addresses.at(*outcome.winner)};
 }
 
 // Whether the application is still there to hear of a race's end. A race
@@ -76,6 +75,7 @@ HostRoutes& HostRoutes::instance() {
     // Never destroyed: a race may still be running when the program ends.
     listening();
     static auto* routes = new HostRoutes;
+    Q_ASSERT(QThread::currentThread() == routes->thread());
     return *routes;
 }
 
@@ -113,27 +113,32 @@ void HostRoutes::prepare(const QUrl& url) {
 
 void HostRoutes::race(const QString& origin, quint16 port, quint64 generation,
                       const QList<QHostAddress>& addresses) {
-    if (addresses.size() < 2) {
-        settle(origin, {}, generation);  // nothing to choose from
+    if (addresses.size() < 2 || generation != generation_) {
+        // Nothing to choose from, or forgotten meanwhile.
+        settle(origin, {}, generation, !addresses.isEmpty());
         return;
     }
     std::thread([this, origin, port, generation, addresses, state = listening()] {
-        const Route route = route_by_race(addresses, port);
+        const std::optional<Route> route = route_by_race(addresses, port);
         const std::lock_guard<std::mutex> lock(state->mutex);
         if (state->open) {
             QMetaObject::invokeMethod(
-                this, [this, origin, route, generation] { settle(origin, route, generation); },
+                this,
+                [this, origin, route, generation] {
+                    settle(origin, route.value_or(Route{}), generation, route.has_value());
+                },
                 Qt::QueuedConnection);
         }
     }).detach();
 }
 
-void HostRoutes::settle(const QString& origin, Route route, quint64 generation) {
-    if (generation != generation_) {
-        return;  // found before forget(): a later race decides
+void HostRoutes::settle(const QString& origin, Route route, quint64 generation, bool answered) {
+    // Found before forget(): only those waiting hear of it, and ask again.
+    if (generation == generation_) {
+        finding_.erase(origin);
+        known_[origin] = {std::move(route),
+                          answered ? QDeadlineTimer(kKeepFor) : QDeadlineTimer(kKeepUnanswered)};
     }
-    finding_.erase(origin);
-    known_[origin] = {std::move(route), QDeadlineTimer(kKeepFor)};
     emit found(origin);
 }
 
@@ -143,6 +148,13 @@ std::optional<Route> HostRoutes::route(const QUrl& url) const {
         return std::nullopt;
     }
     return known->second.route;
+}
+
+void HostRoutes::forget_address(const QUrl& url) {
+    const auto known = known_.find(origin_key(url));
+    if (known != known_.end() && known->second.route.address) {
+        known_.erase(known);
+    }
 }
 
 void HostRoutes::forget() {

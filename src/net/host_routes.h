@@ -40,6 +40,10 @@ class HostRoutes : public QObject {
     static constexpr std::chrono::milliseconds kAttemptDelay{150};
     // After this long the race ends; the name is used then.
     static constexpr std::chrono::milliseconds kGiveUp{30000};
+    // A route found is kept this long; one found without an answer (no
+    // address, nothing connected) only briefly, as the network may be back.
+    static constexpr std::chrono::minutes kKeepFor{10};
+    static constexpr std::chrono::seconds kKeepUnanswered{10};
 
     // The routes of the process; made on first use, in the main thread.
     static HostRoutes& instance();
@@ -47,10 +51,15 @@ class HostRoutes : public QObject {
     // Starts finding the route to the origin of `url` unless it is known or
     // being found. Returns at once.
     void prepare(const QUrl& url);
-    // The route to the origin of `url`; none while it is being found.
+    // The route to the origin of `url`; none until it has been found once
+    // (a route being found again after ten minutes is used meanwhile).
     std::optional<Route> route(const QUrl& url) const;
-    // Forgets every route (for tests that change the network).
+    // Forgets every route (for tests that change the network). Exchanges
+    // waiting for one have it found again.
     void forget();
+    // Forgets the route to the origin of `url` when it is a chosen address
+    // that failed to connect, so that the next exchange finds it afresh.
+    void forget_address(const QUrl& url);
 
   signals:
     // A route was found; `origin` as origin_key() gives it.
@@ -64,7 +73,7 @@ class HostRoutes : public QObject {
     // Races connections to a looked-up name's addresses on a thread of its own.
     void race(const QString& origin, quint16 port, quint64 generation,
               const QList<QHostAddress>& addresses);
-    void settle(const QString& origin, Route route, quint64 generation);
+    void settle(const QString& origin, Route route, quint64 generation, bool answered);
 
     struct Known {
         Route route;

@@ -94,10 +94,16 @@ void PendingRequest::start_hop(const QUrl& url) {
 }
 
 void PendingRequest::on_route_found(const QString& origin) {
-    if (awaiting_route_ && !finished_ && origin == HostRoutes::origin_key(url_)) {
-        awaiting_route_ = false;
-        send_hop();
+    if (!awaiting_route_ || finished_ || origin != HostRoutes::origin_key(url_)) {
+        return;
     }
+    if (!HostRoutes::instance().route(url_)) {
+        // Forgotten while it was being found: it is found again.
+        HostRoutes::instance().prepare(url_);
+        return;
+    }
+    awaiting_route_ = false;
+    send_hop();
 }
 
 void PendingRequest::send_hop() {
@@ -201,6 +207,10 @@ void PendingRequest::on_reply_finished() {
         if (error == QNetworkReply::SslHandshakeFailedError) {
             fail(RequestFailure(RequestFailure::Kind::Tls, tls_error_text(ssl_errors_)));
         } else {
+            if (!hop_.answer_started) {
+                // The address chosen may have gone with a change of network.
+                HostRoutes::instance().forget_address(url_);
+            }
             fail(RequestFailure(RequestFailure::Kind::Connection,
                                 network_error_text(error, hop_.answer_started)));
         }
@@ -242,6 +252,9 @@ void PendingRequest::follow_redirect() {
     ++redirects_;
     release_reply();
     emit redirected(next);
+    if (finished_) {
+        return;  // ended by a receiver of the signal
+    }
     start_hop(next);
 }
 

@@ -50,6 +50,7 @@ class PendingRequest : public QObject {
     // Emitted once, when the exchange has ended either way.
     void finished();
     // Emitted for each redirect followed, before its next hop is sent.
+    // A receiver that ends the exchange must be connected queued.
     void redirected(const QUrl& next);
 
   private:

@@ -42,7 +42,9 @@ QNetworkRequest TimeoutSession::hop_request(const QUrl& url, const Route& route)
         // instead (its :authority comes from the URL), so it is not offered.
         request.setRawHeader("Host",
                              url.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toUtf8());
-        request.setPeerVerifyName(url.host());
+        if (url.scheme() == QLatin1String("https")) {
+            request.setPeerVerifyName(url.host());
+        }
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     return request;

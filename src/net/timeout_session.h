@@ -72,8 +72,8 @@ class TimeoutSession {
     HttpResponse head(const QString& url, const RequestOptions& options = {});
     HttpResponse get(const QString& url, const RequestOptions& options = {});
 
-    // The first request exactly as it would be sent: URL with its query and
-    // headers in order.
+    // The first request exactly as it would be sent to a host reached by
+    // name: URL with its query and headers in order.
     QNetworkRequest build_request(const QString& url, const RequestOptions& options) const;
 
   private:

@@ -115,7 +115,10 @@ void MonthProbe::on_redirect(int index, const QUrl& next) {
             session_.warm_up(next, over_http2_ ? 1 : kPoolConnections, pool);
         }
     }
-    if (index == 0 && !over_http2_ && !plan_.done()) {
+    // Only the first asking's redirect opens the window: the newest month
+    // asked again alone stays alone.
+    if (index == 0 && !opened_early_ && !over_http2_ && !plan_.done()) {
+        opened_early_ = true;
         plan_.set_window(kRedirectedProbeWindow);
         plan_.open();
         send_more();
@@ -145,6 +148,9 @@ void MonthProbe::ask(int index, int pool) {
 void MonthProbe::send_more() {
     const bool nothing_out = checks_.empty();
     const std::vector<int> sending = plan_.next_to_send();
+    if (sending.empty()) {
+        return;  // what is out stays as it was asked
+    }
     for (const int index : sending) {
         ask(index, index % pools_);
     }

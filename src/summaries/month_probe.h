@@ -89,6 +89,7 @@ class MonthProbe {
     // The pools the questions are spread over.
     int pools_ = TimeoutSession::kConnectionPools;
     bool over_http2_ = false;
+    bool opened_early_ = false;
     std::set<QString> origins_opened_;
     // The whole probe runs while the splash is up, so it has a bound of its own.
     QDeadlineTimer whole_probe_;

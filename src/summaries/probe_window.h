@@ -8,7 +8,8 @@ namespace zorva {
 // Which months of a newest-first run to ask about, and when the answers so
 // far settle the run: the months found are those from the newest back to the
 // first one without an image. The newest month is asked alone, so that a site
-// that is down costs one exchange; once it exists, questions go out newest
+// that is down costs one exchange, until its answer is in or the site has
+// shown that it answers (open()); once it exists, questions go out newest
 // first for the `window` months from the newest one still unanswered. No
 // month older than a known missing one is ever asked for.
 class ProbeWindow {

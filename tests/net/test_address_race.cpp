@@ -92,10 +92,14 @@ void AddressRaceTest::the_first_connection_made_wins() {
     std::unique_ptr<testworld::Ipv6Blackhole> hole;
     if (ipv6 == QLatin1String("answers")) {
         listener = std::make_unique<Ipv6Listener>(port);
-        QVERIFY(listener->ok());
+        if (!listener->ok()) {
+            QSKIP("no IPv6 loopback here");
+        }
     } else if (ipv6 == QLatin1String("drops")) {
         hole = std::make_unique<testworld::Ipv6Blackhole>(port);
-        QVERIFY(hole->start());
+        if (!hole->start()) {
+            QSKIP("no IPv6 loopback that drops connections here");
+        }
     }
 
     // A give-up far beyond the attempt delay: a race that waited on the

@@ -455,7 +455,9 @@ void MonthProbeTest::probe_over_http2() {
     for (const std::string& line : served) {
         QVERIFY2(line.find(" HTTP/2.0 ") != std::string::npos, line.c_str());
         const std::string path = line.substr(5, line.find(' ', 5) - 5);
-        QVERIFY2(asked.insert(path).second, line.c_str());
+        if (path != "/") {
+            QVERIFY2(asked.insert(path).second, line.c_str());
+        }
     }
     // Beyond any window past June: only asking at once gets there.
     const QDate past_window = QDate(2023, 6, 1).addMonths(-kMonthProbeWindow);

@@ -48,6 +48,8 @@ class MonthProbeHostsTest : public QObject {
     void a_throttling_site_gives_the_months_of_a_patient_one();
     void redirected_months_are_found_as_one_at_a_time_finds_them_data();
     void redirected_months_are_found_as_one_at_a_time_finds_them();
+    void a_newest_month_sent_on_to_a_failing_origin_is_asked_twice_at_most_data();
+    void a_newest_month_sent_on_to_a_failing_origin_is_asked_twice_at_most();
 
   private:
     testworld::RunningProgram program_;
@@ -187,6 +189,39 @@ void MonthProbeHostsTest::redirected_months_are_found_as_one_at_a_time_finds_the
             QVERIFY2(hops.insert(request.path).second, request.path.c_str());
         }
     }
+}
+
+void MonthProbeHostsTest::a_newest_month_sent_on_to_a_failing_origin_is_asked_twice_at_most_data() {
+    QTest::addColumn<int>("status");  // the other origin's answer
+    QTest::newRow("403, as a storage service says of a missing object") << 403;
+    QTest::newRow("503") << 503;
+}
+
+void MonthProbeHostsTest::a_newest_month_sent_on_to_a_failing_origin_is_asked_twice_at_most() {
+    QFETCH(int, status);
+    testworld::TestServer site;
+    testworld::TestServer cdn;
+    QVERIFY(site.start());
+    QVERIFY(cdn.start());
+    const QDate newest(2025, 2, 1);
+    for (int back = 0; back < 49; ++back) {
+        site.script("HEAD", image_path(newest.addMonths(-back)), Reply::with_status(200));
+    }
+    site.script("HEAD", image_path(newest), Reply::redirect(307, cdn.url(image_path(newest))));
+    cdn.script("HEAD", image_path(newest), Reply::with_status(status));
+    const QString site_url = QString::fromStdString(site.base_url());
+    QCOMPARE(found_one_at_a_time(site_url, newest), QStringList{});
+    site.clear_requests();
+
+    // The redirect opens the window once; asked again alone, the newest
+    // month stays alone and its answer settles it.
+    const auto session = testworld::trusting_session();
+    QCOMPARE(probe_summary_months(*session, site_url, QDate(2025, 3, 20)), QStringList{});
+    size_t newest_asked = 0;
+    for (const auto& request : site.requests()) {
+        newest_asked += request.path == image_path(newest) ? 1 : 0;
+    }
+    QVERIFY2(newest_asked >= 1 && newest_asked <= 2, qPrintable(QString::number(newest_asked)));
 }
 
 QTEST_MAIN(MonthProbeHostsTest)
