@@ -134,6 +134,28 @@ void publish(testworld::NginxSite& server, int published) {
     }
 }
 
+// Starts `published` months' summaries on nginx (HTTP/2) or the test server,
+// whichever `http2` asks for, kept in `nginx` or `server`. Returns its port,
+// or 0 when it could not start. The test server also answers the API's root.
+int start_summaries(int published, bool http2, std::unique_ptr<testworld::TestServer>& server,
+                    std::unique_ptr<testworld::NginxSite>& nginx) {
+    if (http2) {
+        if (!testworld::NginxSite::available()) {
+            return 0;
+        }
+        nginx = std::make_unique<testworld::NginxSite>();
+        publish(*nginx, published);
+        return nginx->start() ? nginx->port() : 0;
+    }
+    server = std::make_unique<testworld::TestServer>();
+    if (!server->start()) {
+        return 0;
+    }
+    server->script("HEAD", "/", testworld::Reply::with_status(200));
+    publish(*server, published);
+    return server->port();
+}
+
 std::unique_ptr<Site> http1_site(int published) {
     auto site = std::make_unique<Site>();
     site->protocol = "HTTP/1.1";
@@ -172,24 +194,9 @@ std::unique_ptr<Site> redirecting_site(int published, bool cdn_http2,
     auto site = std::make_unique<Site>();
     site->protocol = cdn_http2 ? "302>h2" : "302>1.1";
     site->published = published;
-    int cdn_port = 0;
-    if (cdn_http2) {
-        if (!testworld::NginxSite::available()) {
-            return nullptr;
-        }
-        site->cdn_nginx = std::make_unique<testworld::NginxSite>();
-        publish(*site->cdn_nginx, published);
-        if (!site->cdn_nginx->start()) {
-            return nullptr;
-        }
-        cdn_port = site->cdn_nginx->port();
-    } else {
-        site->cdn_plain = std::make_unique<testworld::TestServer>();
-        if (!site->cdn_plain->start()) {
-            return nullptr;
-        }
-        publish(*site->cdn_plain, published);
-        cdn_port = site->cdn_plain->port();
+    const int cdn_port = start_summaries(published, cdn_http2, site->cdn_plain, site->cdn_nginx);
+    if (cdn_port == 0) {
+        return nullptr;
     }
     std::string cdn_url = "https://localhost:" + std::to_string(cdn_port);
     if (one_way.count() > 0) {
@@ -471,24 +478,8 @@ bool place(FarServer& far, int port, Ipv6 ipv6) {
 // The summaries' origin: `published` months, on the test server or nginx.
 std::unique_ptr<FarServer> summaries_origin(bool http2, Ipv6 ipv6) {
     auto far = std::make_unique<FarServer>();
-    int port = 0;
-    if (http2) {
-        far->nginx = std::make_unique<testworld::NginxSite>();
-        publish(*far->nginx, 70);
-        if (!far->nginx->start()) {
-            return nullptr;
-        }
-        port = far->nginx->port();
-    } else {
-        far->server = std::make_unique<testworld::TestServer>();
-        if (!far->server->start()) {
-            return nullptr;
-        }
-        far->server->script("HEAD", "/", testworld::Reply::with_status(200));
-        publish(*far->server, 70);
-        port = far->server->port();
-    }
-    return place(*far, port, ipv6) ? std::move(far) : nullptr;
+    const int port = start_summaries(70, http2, far->server, far->nginx);
+    return port != 0 && place(*far, port, ipv6) ? std::move(far) : nullptr;
 }
 
 // A site whose every summary is a 307 to `target`.
@@ -537,6 +528,7 @@ void measure_links() {
         return;
     }
     std::printf("%-34s %8s %8s %7s\n", "link", "median", "worst", "ratio");
+    double http1_plain = 0;  // the HTTP/1.1 site at its IPv4 address
     for (const bool http2 : {false, true}) {
         if (http2 && !testworld::NginxSite::available()) {
             continue;
@@ -550,6 +542,7 @@ void measure_links() {
             }
             const LinkTimes times = link_start(*site);
             plain = ipv6 == Ipv6::None ? times.median_ms : plain;
+            http1_plain = ipv6 == Ipv6::None && !http2 ? times.median_ms : http1_plain;
             const char* label = ipv6 == Ipv6::None      ? "by IPv4 address"
                                 : ipv6 == Ipv6::Refused ? "IPv6 refused"
                                                         : "IPv6 dropped";
@@ -559,24 +552,18 @@ void measure_links() {
         }
     }
     // Every summary sent on to another origin, which may have the broken IPv6.
-    double direct = 0;
-    for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::None, Ipv6::Refused, Ipv6::Dropped}) {
+    for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::Refused, Ipv6::Dropped}) {
         const auto target = summaries_origin(false, ipv6);
-        if (!target) {
+        const auto site = target ? redirecting_origin(*target, Ipv6::None) : nullptr;
+        if (!site || http1_plain == 0) {
             continue;
         }
-        const bool first = direct == 0;
-        std::unique_ptr<FarServer> site = first ? nullptr : redirecting_origin(*target, Ipv6::None);
-        const LinkTimes times = link_start(first ? *target : *site);
-        if (first) {
-            direct = times.median_ms;
-            continue;
-        }
+        const LinkTimes times = link_start(*site);
         const char* label = ipv6 == Ipv6::None      ? "307, other origin by IPv4"
                             : ipv6 == Ipv6::Refused ? "307, other origin IPv6 refused"
                                                     : "307, other origin IPv6 dropped";
         std::printf("HTTP/1.1 %-25s %8.0f %8.0f %7.2f\n", label, times.median_ms, times.worst_ms,
-                    times.median_ms / direct);
+                    times.median_ms / http1_plain);
         std::fflush(stdout);
     }
     std::printf("(ratio: against the same protocol by IPv4 address, without a redirect)\n");

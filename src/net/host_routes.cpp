@@ -36,12 +36,13 @@ bool has_both_families(const QList<QHostAddress>& addresses) {
            !std::all_of(addresses.begin(), addresses.end(), ipv4);
 }
 
-// Runs on a thread of its own: blocks for the race.
-Route route_by_race(const QList<QHostAddress>& addresses, quint16 port) {
+// Runs on a thread of its own: blocks for the race. None when nothing
+// answered: the client then reports what it finds itself.
+std::optional<Route> route_by_race(const QList<QHostAddress>& addresses, quint16 port) {
     const RaceOutcome outcome =
         race_connections(addresses, port, HostRoutes::kAttemptDelay, HostRoutes::kGiveUp);
     if (!outcome.winner) {
-        return {};  // nothing answers: the client reports it as it finds it
+        return std::nullopt;
     }
     if (!has_both_families(addresses) && (*outcome.winner == 0 || outcome.earlier_failed_at_once)) {
         return Route{};  // the client's own order gets there at once too
@@ -101,7 +102,7 @@ void HostRoutes::prepare(const QUrl& url) {
         return;
     }
     const quint64 generation = generation_;
-    finding_[origin] = generation;
+    finding_[origin] = url;
     const auto port = static_cast<quint16>(url.port(default_port(url)));
     // Qt's own lookup, which also fills the HTTP client's cache, so that a
     // name reached by name is not looked up twice.
@@ -133,12 +134,12 @@ void HostRoutes::race(const QString& origin, quint16 port, quint64 generation,
 }
 
 void HostRoutes::settle(const QString& origin, Route route, quint64 generation, bool answered) {
-    // Found before forget(): only those waiting hear of it, and ask again.
-    if (generation == generation_) {
-        finding_.erase(origin);
-        known_[origin] = {std::move(route),
-                          answered ? QDeadlineTimer(kKeepFor) : QDeadlineTimer(kKeepUnanswered)};
+    if (generation != generation_) {
+        return;  // found before forget(), which has it found again
     }
+    finding_.erase(origin);
+    known_[origin] = {std::move(route),
+                      answered ? QDeadlineTimer(kKeepFor) : QDeadlineTimer(kKeepUnanswered)};
     emit found(origin);
 }
 
@@ -160,7 +161,12 @@ void HostRoutes::forget_address(const QUrl& url) {
 void HostRoutes::forget() {
     ++generation_;
     known_.clear();
+    // Routes being found are found again, for the exchanges waiting on them.
+    const std::map<QString, QUrl> being_found = std::move(finding_);
     finding_.clear();
+    for (const auto& [origin, url] : being_found) {
+        prepare(url);
+    }
 }
 
 QUrl routed_url(const QUrl& request_url, const Route& route) {

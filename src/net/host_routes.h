@@ -54,8 +54,8 @@ class HostRoutes : public QObject {
     // The route to the origin of `url`; none until it has been found once
     // (a route being found again after ten minutes is used meanwhile).
     std::optional<Route> route(const QUrl& url) const;
-    // Forgets every route (for tests that change the network). Exchanges
-    // waiting for one have it found again.
+    // Forgets every route (for tests that change the network); routes being
+    // found are found afresh.
     void forget();
     // Forgets the route to the origin of `url` when it is a chosen address
     // that failed to connect, so that the next exchange finds it afresh.
@@ -80,7 +80,7 @@ class HostRoutes : public QObject {
         QDeadlineTimer fresh;
     };
     std::map<QString, Known> known_;
-    std::map<QString, quint64> finding_;  // origin to the generation that asked
+    std::map<QString, QUrl> finding_;  // origin to a URL of it, while its route is found
     quint64 generation_ = 0;
 };
 

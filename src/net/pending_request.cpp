@@ -97,11 +97,6 @@ void PendingRequest::on_route_found(const QString& origin) {
     if (!awaiting_route_ || finished_ || origin != HostRoutes::origin_key(url_)) {
         return;
     }
-    if (!HostRoutes::instance().route(url_)) {
-        // Forgotten while it was being found: it is found again.
-        HostRoutes::instance().prepare(url_);
-        return;
-    }
     awaiting_route_ = false;
     send_hop();
 }

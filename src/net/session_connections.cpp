@@ -51,15 +51,10 @@ void TimeoutSession::warm_up(const QUrl& url, int connections, int pool) {
     *waiting =
         QObject::connect(&routes, &HostRoutes::found, &manager(pool),
                          [this, url, connections, pool, origin, waiting](const QString& found) {
-                             if (found != origin) {
-                                 return;
+                             if (found == origin) {
+                                 QObject::disconnect(*waiting);
+                                 open_connections(url, connections, pool);
                              }
-                             if (!HostRoutes::instance().route(url)) {
-                                 HostRoutes::instance().prepare(url);  // forgotten meanwhile
-                                 return;
-                             }
-                             QObject::disconnect(*waiting);
-                             open_connections(url, connections, pool);
                          });
 }
 
