@@ -35,9 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # (Noto Color Emoji lacks ⓘ). The local archive's SQLite driver is a Qt plugin, which
 # dpkg-shlibdeps cannot see. QtKeychain (libqt6keychain1, found by dpkg-shlibdeps) reaches the
 # Secret Service through libsecret, which it loads at run time: dpkg-shlibdeps cannot see that
-# either.
+# either, nor libpq, which the program itself loads when an archive on a server is set.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libqt6sql6-sqlite, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-symbola, libpq5, libqt6sql6-sqlite, libsecret-1-0")
 # Polish texts on the buttons of Qt's own dialogs; the web browser opened through xdg-open;
 # the PostgreSQL driver (a Qt plugin), needed only by an archive on a server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, libqt6sql6-psql")

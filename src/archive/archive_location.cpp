@@ -1,10 +1,10 @@
 #include "archive/archive_location.h"
 
-#include <libpq-fe.h>
-
 #include <QRegularExpression>
 #include <QUrl>
 #include <memory>
+
+#include "archive/libpq_library.h"
 
 namespace zorva {
 namespace {
@@ -62,9 +62,15 @@ ArchiveLocation archive_location(const QString& setting) {
         location.file = trimmed;
         return location;
     }
+    const LibPq* const client = libpq();
+    if (client == nullptr) {
+        location.kind = ArchiveLocation::Kind::Invalid;
+        location.problem = QStringLiteral("brak biblioteki PostgreSQL (libpq, pakiet libpq5)");
+        return location;
+    }
     char* error = nullptr;
     const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> parsed(
-        PQconninfoParse(trimmed.toUtf8().constData(), &error), &PQconninfoFree);
+        client->conninfo_parse(trimmed.toUtf8().constData(), &error), client->conninfo_free);
     if (!parsed) {
         location.kind = ArchiveLocation::Kind::Invalid;
         // libpq's words quote the part it could not read, which may be a
@@ -73,7 +79,7 @@ ArchiveLocation archive_location(const QString& setting) {
         location.problem = said.startsWith(QLatin1String("invalid connection option"))
                                ? said
                                : QStringLiteral("nieprawidłowa składnia adresu serwera");
-        PQfreemem(error);
+        client->freemem(error);
         return location;
     }
     location.kind = ArchiveLocation::Kind::Server;

@@ -1,7 +1,5 @@
 #include "archive/server_archive.h"
 
-#include <libpq-fe.h>
-
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -10,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <iostream>
+
+#include "archive/libpq_library.h"
 
 namespace zorva {
 namespace {
@@ -161,7 +161,9 @@ bool ServerArchive::connection_lost() const {
         return true;
     }
     PGconn* const connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection == nullptr || PQstatus(connection) != CONNECTION_OK;
+    const LibPq* const client = libpq();
+    return connection == nullptr || client == nullptr ||
+           client->status(connection) != CONNECTION_OK;
 }
 
 QSqlQuery* ServerArchive::run(Statement which, const std::vector<QVariant>& values,

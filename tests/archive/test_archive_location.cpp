@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTest>
 
 #include "archive/archive_location.h"
@@ -9,12 +10,38 @@ using namespace zorva;
 class ArchiveLocationTest : public QObject {
     Q_OBJECT
   private slots:
+    // First, while nothing has named a server yet.
+    void libpq_is_loaded_only_once_a_server_is_named();
     void settings_data();
     void settings();
     void options_keep_values_whole();
     void own_bounds_give_way_to_the_settings();
     void uri_from_the_window();
 };
+
+namespace {
+
+bool libpq_mapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libpq.so");
+}
+
+}  // namespace
+
+// A program that keeps its archive in a file never maps libpq and what it
+// brings along (Kerberos, LDAP, GnuTLS).
+void ArchiveLocationTest::libpq_is_loaded_only_once_a_server_is_named() {
+    QVERIFY(!libpq_mapped());
+    QCOMPARE(archive_location(QString()).kind, ArchiveLocation::Kind::DefaultFile);
+    QCOMPARE(archive_location(QStringLiteral("/srv/dane/archiwum.sqlite")).kind,
+             ArchiveLocation::Kind::File);
+    QVERIFY(!libpq_mapped());
+    const ArchiveLocation server =
+        archive_location(QStringLiteral("host=db.example.pl dbname=zorva"));
+    QCOMPARE(server.kind, ArchiveLocation::Kind::Server);
+    QCOMPARE(server.server.host, QStringLiteral("db.example.pl"));
+    QVERIFY(libpq_mapped());
+}
 
 void ArchiveLocationTest::settings_data() {
     QTest::addColumn<QString>("setting");
