@@ -7,6 +7,8 @@
 //
 //   build/bench/memory_bench [--detail]          (offscreen)
 //   xvfb-run -a build/bench/memory_bench --xcb   (an X server's windows)
+//   build/bench/memory_bench --program PATH      (another build of the program, say
+//                                                 an older one, in place of this one's)
 
 #include <QApplication>
 #include <QDate>
@@ -131,14 +133,10 @@ Medians medians(const std::vector<Memory>& runs) {
 }
 
 // The run whose resident memory is the median, for the detail table.
-const Memory& median_run(const std::vector<Memory>& runs) {
-    std::vector<const Memory*> sorted;
-    for (const Memory& run : runs) {
-        sorted.push_back(&run);
-    }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Memory* a, const Memory* b) { return a->rss < b->rss; });
-    return *sorted[sorted.size() / 2];
+Memory median_run(std::vector<Memory> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Memory& a, const Memory& b) { return a.rss < b.rss; });
+    return runs[runs.size() / 2];
 }
 
 void print_detail(const Memory& program, const Memory& bare) {
@@ -181,9 +179,13 @@ QSize program_window_size() {
 int main(int argc, char** argv) {
     bool detail = false;
     bool xcb = false;
+    QString program_path = QStringLiteral(ZORVA_PROGRAM);
     for (int i = 1; i < argc; ++i) {
         detail = detail || std::string(argv[i]) == "--detail";
         xcb = xcb || std::string(argv[i]) == "--xcb";
+        if (std::string(argv[i]) == "--program" && i + 1 < argc) {
+            program_path = QString::fromLocal8Bit(argv[++i]);
+        }
     }
     qputenv("QT_QPA_PLATFORM", xcb ? "xcb" : "offscreen");
     QApplication application(argc, argv);
@@ -206,15 +208,16 @@ int main(int argc, char** argv) {
     std::vector<Memory> program_runs;
     std::vector<Memory> bare_runs;
     for (int run = 0; run < kRuns; ++run) {
-        program_runs.push_back(idle_memory(QStringLiteral(ZORVA_PROGRAM), {}, "main window shown"));
+        program_runs.push_back(idle_memory(program_path, {}, "main window shown"));
         bare_runs.push_back(
             idle_memory(QStringLiteral(BARE_WINDOW),
                         {QString::number(size.width()), QString::number(size.height())}, {}));
     }
     const Medians program = medians(program_runs);
     const Medians bare = medians(bare_runs);
-    std::printf("Idle memory on %s, window %dx%d, median of %d runs (KiB)\n",
-                xcb ? "xcb" : "offscreen", size.width(), size.height(), kRuns);
+    std::printf("Idle memory of %s on %s, window %dx%d, median of %d runs (KiB)\n",
+                qPrintable(program_path), xcb ? "xcb" : "offscreen", size.width(), size.height(),
+                kRuns);
     std::printf("%-12s %10s %10s %10s\n", "", "resident", "PSS", "private");
     std::printf("%-12s %10.0f %10.0f %10.0f\n", "program", program.rss, program.pss, program.own);
     std::printf("%-12s %10.0f %10.0f %10.0f\n", "bare window", bare.rss, bare.pss, bare.own);
