@@ -1,6 +1,7 @@
 // Idle memory: the program, started against a site with 70 monthly summaries
 // and left idle once its main window is shown, beside a bare Qt main window
-// of the same size (`bare_window`) on the same platform. Runs alternate;
+// of the same size (`bare_window`) on the same platform, and beside that
+// window once it has made one HTTPS request to the same site. Runs alternate;
 // medians of five of each. Resident (RSS), proportional (PSS) and private
 // memory, from /proc/PID/smaps_rollup; with --detail, also the mappings
 // whose resident memory differs most, the program's first.
@@ -104,6 +105,11 @@ Memory idle_memory(const QString& program, const QStringList& arguments, const Q
         std::fprintf(stderr, "%s never said it was ready\n", qPrintable(program));
     }
     QThread::msleep(ready.isEmpty() ? 1000 + kIdleMs : kIdleMs);
+    if (child.state() != QProcess::Running) {
+        std::fprintf(stderr, "%s ended before it was measured: %s\n", qPrintable(program),
+                     (said + child.readAllStandardError()).constData());
+        return {};
+    }
     const Memory memory = memory_of(child.processId());
     child.terminate();
     if (!child.waitForFinished(10000)) {
@@ -205,24 +211,37 @@ int main(int argc, char** argv) {
     environment.use_server(site);
     qputenv("QT_LOGGING_RULES", "zorva.startup.info=true");
 
+    const QStringList window_size = {QString::number(size.width()), QString::number(size.height())};
     std::vector<Memory> program_runs;
     std::vector<Memory> bare_runs;
+    std::vector<Memory> https_runs;
     for (int run = 0; run < kRuns; ++run) {
         program_runs.push_back(idle_memory(program_path, {}, "main window shown"));
-        bare_runs.push_back(
-            idle_memory(QStringLiteral(BARE_WINDOW),
-                        {QString::number(size.width()), QString::number(size.height())}, {}));
+        bare_runs.push_back(idle_memory(QStringLiteral(BARE_WINDOW), window_size, {}));
+        https_runs.push_back(idle_memory(
+            QStringLiteral(BARE_HTTPS_WINDOW),
+            window_size + QStringList{QString::fromStdString(site.base_url()) + "/"}, {}));
     }
     const Medians program = medians(program_runs);
     const Medians bare = medians(bare_runs);
+    const Medians https = medians(https_runs);
     std::printf("Idle memory of %s on %s, window %dx%d, median of %d runs (KiB)\n",
                 qPrintable(program_path), xcb ? "xcb" : "offscreen", size.width(), size.height(),
                 kRuns);
-    std::printf("%-12s %10s %10s %10s\n", "", "resident", "PSS", "private");
-    std::printf("%-12s %10.0f %10.0f %10.0f\n", "program", program.rss, program.pss, program.own);
-    std::printf("%-12s %10.0f %10.0f %10.0f\n", "bare window", bare.rss, bare.pss, bare.own);
-    std::printf("%-12s %10.2f %10.2f %10.2f\n", "ratio", program.rss / bare.rss,
-                program.pss / bare.pss, program.own / bare.own);
+    std::printf("%-26s %10s %10s %10s\n", "", "resident", "PSS", "private");
+    const auto row = [](const char* name, const Medians& values) {
+        std::printf("%-26s %10.0f %10.0f %10.0f\n", name, values.rss, values.pss, values.own);
+    };
+    const auto ratio = [](const char* name, const Medians& above, const Medians& below) {
+        std::printf("%-26s %10.2f %10.2f %10.2f\n", name, above.rss / below.rss,
+                    above.pss / below.pss, above.own / below.own);
+    };
+    row("program", program);
+    row("bare window", bare);
+    row("bare window, one HTTPS", https);
+    ratio("program / bare", program, bare);
+    ratio("bare, one HTTPS / bare", https, bare);
+    ratio("program / bare, one HTTPS", program, https);
     if (detail) {
         print_detail(median_run(program_runs), median_run(bare_runs));
     }

@@ -2,6 +2,7 @@
 // and drop-down list is checked against the room its text is drawn in, with
 // the longest values the program can show. Each state is also saved as a
 // picture under "screenshots" beside this test, for a reviewer to look at.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include "app/api_key_dialog.h"
 #include "app/dialogs.h"
+#include "app/readable_colours.h"
 #include "app/text_fit.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
@@ -174,6 +176,7 @@ class LayoutTest : public QObject {
     void failure_texts_fit();
     void a_real_failure_fits();
     void reports_view_fits();
+    void open_list_takes_the_look();
     void splash_fits();
     void update_pop_up_fits();
     void change_log_fits();
@@ -391,6 +394,29 @@ void LayoutTest::reports_view_fits() {
     QVERIFY(disabled.pixelColor(disabled.width() / 4, 2) !=
             normal.pixelColor(normal.width() / 4, 2));
     save_screenshot(app.root, QStringLiteral("reports_focus_and_disabled"));
+}
+
+// The look is set on each list: its pop-up takes it too.
+void LayoutTest::open_list_takes_the_look() {
+    start();
+    ZorvaApp& app = *program_.app;
+    app.combo_miasto->showPopup();
+    QAbstractItemView* const list = app.combo_miasto->view();
+    QTRY_VERIFY(list->window()->isVisible());
+    const QImage shown = list->window()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto colour_at = [&](const QModelIndex& entry, int down) {
+        const QPoint at = list->viewport()->mapTo(
+            list->window(), list->visualRect(entry).topLeft() + QPoint(1, down));
+        return shown.pixelColor((QPointF(at) * ratio).toPoint());
+    };
+    // Entries as tall as the look makes them, the current one highlighted.
+    const QRect current = list->visualRect(list->currentIndex());
+    QVERIFY2(current.height() >= 22, qPrintable(QString::number(current.height())));
+    QCOMPARE(colour_at(list->currentIndex(), current.height() / 2), QColor(SELECTION_BACKGROUND));
+    QCOMPARE(colour_at(list->model()->index(0, 0), 2), QColor(LIST_BACKGROUND));
+    save_screenshot(list->window(), QStringLiteral("drop_down_open"));
+    app.combo_miasto->hidePopup();
 }
 
 void LayoutTest::splash_fits() {
