@@ -447,11 +447,11 @@ void measure_windows(const Site& site, bool http2) {
 
 // ---- links: redirects and broken IPv6 addresses ---------------------------
 
-// How the program reaches an HTTP/1.1 server 50 ms away: by its IPv4 address,
-// or by "localhost", which resolves to ::1 first (under
-// with_dual_stack_localhost.sh) while the server listens on IPv4 only, so
-// that IPv6 is refused or, with a blackhole on ::1, silently dropped.
-enum class Ipv6 { None, Refused, Dropped };
+// How the program reaches a server 50 ms away: by its IPv4 address, or by
+// "localhost", which resolves to ::1 first (under
+// with_dual_stack_localhost.sh), where the server listens too (answers), or
+// does not (refused), or, with a blackhole on ::1, drops connections silently.
+enum class Ipv6 { None, Answers, Refused, Dropped };
 
 struct FarServer {
     std::unique_ptr<testworld::TestServer> server;
@@ -463,7 +463,7 @@ struct FarServer {
 
 bool place(FarServer& far, int port, Ipv6 ipv6) {
     far.proxy = std::make_unique<testworld::LatencyProxy>(port, kFarOneWay);
-    if (!far.proxy->start()) {
+    if (!far.proxy->start(ipv6 == Ipv6::Answers)) {
         return false;
     }
     const std::string proxy_port = std::to_string(far.proxy->port());
@@ -535,7 +535,7 @@ void measure_links() {
         }
         const char* protocol = http2 ? "HTTP/2" : "HTTP/1.1";
         double plain = 0;
-        for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::Refused, Ipv6::Dropped}) {
+        for (const Ipv6 ipv6 : {Ipv6::None, Ipv6::Answers, Ipv6::Refused, Ipv6::Dropped}) {
             const auto site = summaries_origin(http2, ipv6);
             if (!site) {
                 continue;
@@ -544,6 +544,7 @@ void measure_links() {
             plain = ipv6 == Ipv6::None ? times.median_ms : plain;
             http1_plain = ipv6 == Ipv6::None && !http2 ? times.median_ms : http1_plain;
             const char* label = ipv6 == Ipv6::None      ? "by IPv4 address"
+                                : ipv6 == Ipv6::Answers ? "IPv6 answers too"
                                 : ipv6 == Ipv6::Refused ? "IPv6 refused"
                                                         : "IPv6 dropped";
             std::printf("%-8s site, %-24s %8.0f %8.0f %7.2f\n", protocol, label, times.median_ms,

@@ -3,7 +3,8 @@
 // test servers listen on 127.0.0.1 only. IPv6 refuses every connection, or,
 // with a blackhole on ::1, drops it without a word. Every exchange must get
 // through within a time-out far shorter than the HTTP client's own wait for
-// a silent address (half a minute).
+// a silent address (half a minute). Last, a host whose both addresses answer
+// (nginx on ::1 and 127.0.0.1) keeps HTTP/2 where it speaks it.
 #include <QTest>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "net/site.h"
 #include "net/timeout_session.h"
 #include "net/weather_api.h"
+#include "nginx_site.h"
 #include "rules/clock.h"
 #include "rules/date_text.h"
 #include "site_paths.h"
@@ -47,6 +49,8 @@ class BrokenIpv6Test : public QObject {
     void every_exchange_gets_through();
     void the_month_list_is_the_one_at_a_time_list_data();
     void the_month_list_is_the_one_at_a_time_list();
+    void a_host_of_both_families_keeps_http2_data();
+    void a_host_of_both_families_keeps_http2();
 
   private:
     // Whether ::1 drops connections to `port` (else it refuses them).
@@ -171,6 +175,53 @@ void BrokenIpv6Test::the_month_list_is_the_one_at_a_time_list() {
     HostRoutes::instance().forget();
     auto session = testworld::trusting_session();
     QCOMPARE(probe_summary_months(*session, site_url, local_now().date()), one_at_a_time);
+}
+
+void BrokenIpv6Test::a_host_of_both_families_keeps_http2_data() {
+    QTest::addColumn<bool>("http2");
+    QTest::newRow("HTTP/2") << true;
+    QTest::newRow("HTTP/1.1 only") << false;
+}
+
+// Reached by name while it answers over HTTP/2; at its first address once it
+// has answered without, so that no error of its connections is swallowed.
+void BrokenIpv6Test::a_host_of_both_families_keeps_http2() {
+    QFETCH(bool, http2);
+    if (!testworld::NginxSite::available()) {
+        QSKIP("nginx is not installed");
+    }
+    testworld::NginxSite site;
+    site.listen_on_ipv6_too();
+    if (!http2) {
+        site.without_http2();
+    }
+    site.publish("/data", "both");
+    QVERIFY(site.start());
+    auto session = testworld::trusting_session();
+    RequestOptions options;
+    options.timeout = kShortTimeout;
+    const QString url = QString::fromStdString(site.base_url()) + "/data";
+    const std::string protocol = http2 ? "HTTP/2.0" : "HTTP/1.1";
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        try {
+            const HttpResponse response = session->get(url, options);
+            QCOMPARE(response.status, 200);
+            QCOMPARE(response.body, QByteArray("both"));
+            QCOMPARE(response.http2, http2);
+        } catch (const RequestFailure& failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        const std::optional<Route> route = HostRoutes::instance().route(QUrl(url));
+        QVERIFY(route.has_value());
+        QCOMPARE(route->address.has_value(), !http2);
+        if (!http2) {
+            QCOMPARE(*route->address, QHostAddress(QHostAddress::LocalHostIPv6));
+        }
+    }
+    QTRY_COMPARE(site.requests().size(), size_t(2));
+    for (const std::string& request : site.requests()) {
+        QCOMPARE(request, "GET /data " + protocol + " 200");
+    }
 }
 
 QTEST_GUILESS_MAIN(BrokenIpv6Test)

@@ -132,7 +132,7 @@ std::string LatencyProxy::base_url() const {
     return "https://" + host();
 }
 
-bool LatencyProxy::start() {
+bool LatencyProxy::start(bool ipv6_too) {
     if (thread_.joinable()) {
         return false;
     }
@@ -148,6 +148,20 @@ bool LatencyProxy::start() {
     }
     port_ = ntohs(address.sin_port);
     set_non_blocking(listener_);
+    if (ipv6_too) {
+        listener6_ = ::socket(AF_INET6, SOCK_STREAM, 0);
+        sockaddr_in6 address6{};
+        address6.sin6_family = AF_INET6;
+        address6.sin6_addr = in6addr_loopback;
+        address6.sin6_port = htons(static_cast<uint16_t>(port_));
+        if (listener6_ < 0 ||
+            ::bind(listener6_, reinterpret_cast<sockaddr*>(&address6), sizeof address6) != 0 ||
+            ::listen(listener6_, 128) != 0) {
+            stop();
+            return false;
+        }
+        set_non_blocking(listener6_);
+    }
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -158,7 +172,7 @@ void LatencyProxy::stop() {
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], &stop_now, 1);
         thread_.join();
     }
-    for (int* fd : {&listener_, &wake_[0], &wake_[1]}) {
+    for (int* fd : {&listener_, &listener6_, &wake_[0], &wake_[1]}) {
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;
@@ -188,6 +202,7 @@ void LatencyProxy::run() {
         polled.clear();
         polled.push_back({wake_[0], POLLIN, 0});
         polled.push_back({listener_, POLLIN, 0});
+        polled.push_back({listener6_, POLLIN, 0});
         for (Connection& connection : connections) {
             for (Lane* lane : {&connection.to_server, &connection.to_client}) {
                 // A negative descriptor is skipped, so a closed side cannot wake the loop.
@@ -209,7 +224,7 @@ void LatencyProxy::run() {
         }
 
         const Clock::time_point arrived = Clock::now();
-        std::size_t slot = 2;
+        std::size_t slot = 3;
         for (Connection& connection : connections) {
             for (Lane* lane : {&connection.to_server, &connection.to_client}) {
                 const bool readable = (polled[slot].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -229,8 +244,11 @@ void LatencyProxy::run() {
             }
         }
 
-        if ((polled[1].revents & POLLIN) != 0) {
-            const int client = ::accept(listener_, nullptr, nullptr);
+        for (const std::size_t listening : {std::size_t(1), std::size_t(2)}) {
+            if ((polled[listening].revents & POLLIN) == 0) {
+                continue;
+            }
+            const int client = ::accept(polled[listening].fd, nullptr, nullptr);
             if (client >= 0) {
                 ++accepted_;
                 const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);

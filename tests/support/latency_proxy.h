@@ -26,8 +26,9 @@ class LatencyProxy {
     LatencyProxy(const LatencyProxy&) = delete;
     LatencyProxy& operator=(const LatencyProxy&) = delete;
 
-    // False when no listening socket could be made.
-    bool start();
+    // False when no listening socket could be made. With `ipv6_too`, it also
+    // listens on ::1 at the same port, as a host of both address families.
+    bool start(bool ipv6_too = false);
     // Closes every relayed connection.
     void stop();
 
@@ -43,6 +44,7 @@ class LatencyProxy {
     int target_port_;
     std::chrono::milliseconds one_way_;
     int listener_ = -1;
+    int listener6_ = -1;  // on ::1, when asked for
     int wake_[2] = {-1, -1};
     int port_ = -1;
     std::atomic<std::size_t> accepted_{0};

@@ -35,7 +35,13 @@ bool accepts_connections(int port) {
     return socket.waitForConnected(200);
 }
 
-QString config(const QString& prefix, int port, const TestCertificate& certificate) {
+QString config(const QString& prefix, int port, const TestCertificate& certificate, bool ipv6_too,
+               bool http2) {
+    const QString protocols = http2 ? QStringLiteral(" ssl http2;") : QStringLiteral(" ssl;");
+    QString listen = QStringLiteral("listen 127.0.0.1:%1").arg(port) + protocols;
+    if (ipv6_too) {
+        listen += QStringLiteral("\n        listen [::1]:%1").arg(port) + protocols;
+    }
     return QStringLiteral(R"(daemon off;
 master_process off;
 worker_processes 1;
@@ -53,7 +59,7 @@ http {
     keepalive_requests 100000;
     keepalive_timeout 60s;
     server {
-        listen 127.0.0.1:%2 ssl http2;
+        %2
         ssl_certificate %3;
         ssl_certificate_key %4;
         root %1/www;
@@ -61,8 +67,7 @@ http {
     }
 }
 )")
-        .arg(prefix)
-        .arg(port)
+        .arg(prefix, listen)
         .arg(QString::fromStdString(certificate.cert_path),
              QString::fromStdString(certificate.key_path));
 }
@@ -103,7 +108,7 @@ bool NginxSite::start() {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;
         }
-        file.write(config(folder_.path(), port_, certificate_).toUtf8());
+        file.write(config(folder_.path(), port_, certificate_, ipv6_too_, http2_).toUtf8());
         file.close();
         // -e: the error log named before the configuration is read, so nginx never tries
         // the system's log folder.

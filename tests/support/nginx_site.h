@@ -32,6 +32,11 @@ class NginxSite {
     // Whether the nginx program is installed.
     static bool available();
 
+    // Before start(): listen on ::1 as well (the same port), as a host of both
+    // address families does; speak HTTP/1.1 only.
+    void listen_on_ipv6_too() { ipv6_too_ = true; }
+    void without_http2() { http2_ = false; }
+
     // Writes a file that the site then serves at `path`.
     void publish(const std::string& path, const std::string& body = "x");
     // Returns once the port accepts connections; false when nginx did not start.
@@ -49,6 +54,8 @@ class NginxSite {
     QTemporaryDir folder_;
     QProcess nginx_;
     int port_ = -1;
+    bool ipv6_too_ = false;
+    bool http2_ = true;
 };
 
 }  // namespace testworld
