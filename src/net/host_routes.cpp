@@ -38,23 +38,16 @@ bool has_both_families(const QList<QHostAddress>& addresses) {
 
 // Runs on a thread of its own: blocks for the race. None when nothing
 // answered: the client then reports what it finds itself.
-std::optional<Route> route_by_race(const QList<QHostAddress>& addresses, quint16 port, bool https) {
+std::optional<Route> route_by_race(const QList<QHostAddress>& addresses, quint16 port) {
     const RaceOutcome outcome =
         race_connections(addresses, port, HostRoutes::kAttemptDelay, HostRoutes::kGiveUp);
     if (!outcome.winner) {
         return std::nullopt;
     }
-    const QHostAddress& winner = addresses.at(*outcome.winner);
-    if (!has_both_families(addresses)) {
-        if (*outcome.winner == 0 || outcome.earlier_failed_at_once) {
-            return Route{};  // the client's own order gets there at once too
-        }
-        return Route{winner, std::nullopt};
+    if (!has_both_families(addresses) && (*outcome.winner == 0 || outcome.earlier_failed_at_once)) {
+        return Route{};  // the client's own order gets there at once too
     }
-    if (https && *outcome.winner == 0) {
-        return Route{std::nullopt, winner};  // by name while it speaks HTTP/2
-    }
-    return Route{winner, std::nullopt};
+    return Route{addresses.at(*outcome.winner)};
 }
 
 // Whether the application is still there to hear of a race's end. A race
@@ -111,24 +104,23 @@ void HostRoutes::prepare(const QUrl& url) {
     const quint64 generation = generation_;
     finding_[origin] = url;
     const auto port = static_cast<quint16>(url.port(default_port(url)));
-    const bool https = url.scheme() == QLatin1String("https");
     // Qt's own lookup, which also fills the HTTP client's cache, so that a
     // name reached by name is not looked up twice.
     QHostInfo::lookupHost(url.host(), this,
-                          [this, origin, port, https, generation](const QHostInfo& info) {
-                              race(origin, port, https, generation, info.addresses());
+                          [this, origin, port, generation](const QHostInfo& info) {
+                              race(origin, port, generation, info.addresses());
                           });
 }
 
-void HostRoutes::race(const QString& origin, quint16 port, bool https, quint64 generation,
+void HostRoutes::race(const QString& origin, quint16 port, quint64 generation,
                       const QList<QHostAddress>& addresses) {
     if (addresses.size() < 2 || generation != generation_) {
         // Nothing to choose from, or forgotten meanwhile.
         settle(origin, {}, generation, !addresses.isEmpty());
         return;
     }
-    std::thread([this, origin, port, https, generation, addresses, state = listening()] {
-        const std::optional<Route> route = route_by_race(addresses, port, https);
+    std::thread([this, origin, port, generation, addresses, state = listening()] {
+        const std::optional<Route> route = route_by_race(addresses, port);
         const std::lock_guard<std::mutex> lock(state->mutex);
         if (state->open) {
             QMetaObject::invokeMethod(
@@ -161,18 +153,8 @@ std::optional<Route> HostRoutes::route(const QUrl& url) const {
 
 void HostRoutes::forget_address(const QUrl& url) {
     const auto known = known_.find(origin_key(url));
-    if (known != known_.end() &&
-        (known->second.route.address || known->second.route.address_unless_http2)) {
+    if (known != known_.end() && known->second.route.address) {
         known_.erase(known);
-    }
-}
-
-void HostRoutes::answered_without_http2(const QUrl& url) {
-    const auto known = known_.find(origin_key(url));
-    if (known != known_.end() && known->second.route.address_unless_http2) {
-        Route& route = known->second.route;
-        route.address = route.address_unless_http2;
-        route.address_unless_http2.reset();
     }
 }
 

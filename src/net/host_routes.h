@@ -16,10 +16,6 @@ namespace zorva {
 // Host header.
 struct Route {
     std::optional<QHostAddress> address;  // none: by name
-    // For a name reached by name although it has addresses of both families
-    // (see HostRoutes): the address to reach it at instead once it has
-    // answered without HTTP/2.
-    std::optional<QHostAddress> address_unless_http2;
 };
 
 // The routes of this process to the hosts it talks to, found the way
@@ -37,12 +33,6 @@ struct Route {
 // header, TLS name), and HTTP/2, which would name the address instead, is
 // not offered. A name of one family is reached by name unless its first
 // address stays silent while a later one answers.
-//
-// Over https, a name of both families whose first address answered at once
-// is reached by name all the same, with HTTP/2 on offer: Qt's connection gets
-// there at once too, and over HTTP/2 it reports every error. Only once the
-// server answers without HTTP/2 (where errors could be swallowed) is the name
-// reached at that first address from then on.
 class HostRoutes : public QObject {
     Q_OBJECT
   public:
@@ -67,13 +57,9 @@ class HostRoutes : public QObject {
     // Forgets every route (for tests that change the network); routes being
     // found are found afresh.
     void forget();
-    // Forgets the route to the origin of `url` when a race chose it (an
-    // address, or a name of both families) and it failed to connect, so that
-    // the next exchange finds it afresh.
+    // Forgets the route to the origin of `url` when it is a chosen address
+    // that failed to connect, so that the next exchange finds it afresh.
     void forget_address(const QUrl& url);
-    // The origin of `url` answered without HTTP/2: a name of both families
-    // reached by name is reached at its address from now on.
-    void answered_without_http2(const QUrl& url);
 
   signals:
     // A route was found; `origin` as origin_key() gives it.
@@ -85,7 +71,7 @@ class HostRoutes : public QObject {
   private:
     HostRoutes() = default;
     // Races connections to a looked-up name's addresses on a thread of its own.
-    void race(const QString& origin, quint16 port, bool https, quint64 generation,
+    void race(const QString& origin, quint16 port, quint64 generation,
               const QList<QHostAddress>& addresses);
     void settle(const QString& origin, Route route, quint64 generation, bool answered);
 

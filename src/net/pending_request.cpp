@@ -211,11 +211,7 @@ void PendingRequest::on_reply_finished() {
         }
         return;
     }
-    const bool http2 = reply_->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
-    if (!http2) {
-        HostRoutes::instance().answered_without_http2(url_);
-    }
-    all_http2_ = all_http2_ && http2;
+    all_http2_ = all_http2_ && reply_->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
     if (hop_.redirect) {
         follow_redirect();
         return;

@@ -69,12 +69,6 @@ void TimeoutSession::open_connections(const QUrl& url, int connections, int pool
         tls.setAllowedNextProtocols(
             {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
     }
-    if (route.address_unless_http2) {
-        // Reached by name while it speaks HTTP/2, which needs one connection;
-        // should it speak HTTP/1.1, it is reached at its address after the
-        // first answer, and more connections by name would stand idle.
-        connections = std::min(connections, 1);
-    }
     const QUrl target = routed_url(url, route);
     QNetworkAccessManager& client = manager(pool);
     for (int i = 0; i < connections; ++i) {

@@ -3,8 +3,10 @@
 // test servers listen on 127.0.0.1 only. IPv6 refuses every connection, or,
 // with a blackhole on ::1, drops it without a word. Every exchange must get
 // through within a time-out far shorter than the HTTP client's own wait for
-// a silent address (half a minute). Last, a host whose both addresses answer
-// (nginx on ::1 and 127.0.0.1) keeps HTTP/2 where it speaks it.
+// a silent address (half a minute), and a failure must be reported as what
+// it is. Last, a host whose both addresses answer (nginx on ::1 and
+// 127.0.0.1).
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -49,8 +51,9 @@ class BrokenIpv6Test : public QObject {
     void every_exchange_gets_through();
     void the_month_list_is_the_one_at_a_time_list_data();
     void the_month_list_is_the_one_at_a_time_list();
-    void a_host_of_both_families_keeps_http2_data();
-    void a_host_of_both_families_keeps_http2();
+    void a_host_whose_both_addresses_answer_is_reached_at_the_first();
+    void a_first_answer_cut_off_is_reported_data();
+    void a_first_answer_cut_off_is_reported();
 
   private:
     // Whether ::1 drops connections to `port` (else it refuses them).
@@ -177,51 +180,60 @@ void BrokenIpv6Test::the_month_list_is_the_one_at_a_time_list() {
     QCOMPARE(probe_summary_months(*session, site_url, local_now().date()), one_at_a_time);
 }
 
-void BrokenIpv6Test::a_host_of_both_families_keeps_http2_data() {
-    QTest::addColumn<bool>("http2");
-    QTest::newRow("HTTP/2") << true;
-    QTest::newRow("HTTP/1.1 only") << false;
-}
-
-// Reached by name while it answers over HTTP/2; at its first address once it
-// has answered without, so that no error of its connections is swallowed.
-void BrokenIpv6Test::a_host_of_both_families_keeps_http2() {
-    QFETCH(bool, http2);
+// A host whose IPv6 address answers as well is reached at that address, the
+// first in the resolver's order, naming the host.
+void BrokenIpv6Test::a_host_whose_both_addresses_answer_is_reached_at_the_first() {
     if (!testworld::NginxSite::available()) {
         QSKIP("nginx is not installed");
     }
     testworld::NginxSite site;
     site.listen_on_ipv6_too();
-    if (!http2) {
-        site.without_http2();
-    }
     site.publish("/data", "both");
     QVERIFY(site.start());
     auto session = testworld::trusting_session();
     RequestOptions options;
     options.timeout = kShortTimeout;
     const QString url = QString::fromStdString(site.base_url()) + "/data";
-    const std::string protocol = http2 ? "HTTP/2.0" : "HTTP/1.1";
-    for (int exchange = 0; exchange < 2; ++exchange) {
-        try {
-            const HttpResponse response = session->get(url, options);
-            QCOMPARE(response.status, 200);
-            QCOMPARE(response.body, QByteArray("both"));
-            QCOMPARE(response.http2, http2);
-        } catch (const RequestFailure& failure) {
-            QFAIL(qPrintable(failure.description()));
-        }
-        const std::optional<Route> route = HostRoutes::instance().route(QUrl(url));
-        QVERIFY(route.has_value());
-        QCOMPARE(route->address.has_value(), !http2);
-        if (!http2) {
-            QCOMPARE(*route->address, QHostAddress(QHostAddress::LocalHostIPv6));
-        }
+    try {
+        const HttpResponse response = session->get(url, options);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.body, QByteArray("both"));
+        QCOMPARE(response.url.host(), QStringLiteral("localhost"));
+    } catch (const RequestFailure& failure) {
+        QFAIL(qPrintable(failure.description()));
     }
-    QTRY_COMPARE(site.requests().size(), size_t(2));
-    for (const std::string& request : site.requests()) {
-        QCOMPARE(request, "GET /data " + protocol + " 200");
+    const std::optional<Route> route = HostRoutes::instance().route(QUrl(url));
+    QVERIFY(route.has_value() && route->address.has_value());
+    QCOMPARE(*route->address, QHostAddress(QHostAddress::LocalHostIPv6));
+}
+
+void BrokenIpv6Test::a_first_answer_cut_off_is_reported_data() {
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("IPv6 refuses") << false;
+    QTest::newRow("IPv6 drops") << true;
+}
+
+// The very first exchange with a host of both families, cut off in its
+// body, is reported as such, not waited on until the time-out (as Qt, left
+// to such a name, would: see host_routes.h).
+void BrokenIpv6Test::a_first_answer_cut_off_is_reported() {
+    QFETCH(bool, drop);
+    break_ipv6(far_.port(), drop);
+    far_.script("GET", "/cut", Reply::ok(std::string(200000, 'x')).cut(70000));
+    auto session = testworld::trusting_session();
+    RequestOptions options;
+    options.timeout = kShortTimeout;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        session->get(testworld::address(far_, "/cut"), options);
+        QFAIL("a cut-off body was taken whole");
+    } catch (const RequestFailure& failure) {
+        QCOMPARE(failure.kind(), RequestFailure::Kind::Connection);
+        QCOMPARE(failure.description(),
+                 QStringLiteral("serwer przerwał połączenie w trakcie odpowiedzi"));
     }
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(BrokenIpv6Test)
