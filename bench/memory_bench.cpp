@@ -146,20 +146,13 @@ Memory median_run(std::vector<Memory> runs) {
 }
 
 void print_detail(const Memory& program, const Memory& bare) {
-    std::vector<std::pair<double, std::string>> differences;
-    std::map<std::string, bool> names;
-    for (const auto& [name, kib] : program.by_mapping) {
-        names[name] = true;
-    }
+    std::map<std::string, double> by_name = program.by_mapping;
     for (const auto& [name, kib] : bare.by_mapping) {
-        names[name] = true;
+        by_name[name] -= kib;
     }
-    for (const auto& [name, seen] : names) {
-        const auto in = [&name = name](const Memory& memory) {
-            const auto found = memory.by_mapping.find(name);
-            return found == memory.by_mapping.end() ? 0.0 : found->second;
-        };
-        differences.emplace_back(in(program)-in(bare), name);
+    std::vector<std::pair<double, std::string>> differences;
+    for (const auto& [name, kib] : by_name) {
+        differences.emplace_back(kib, name);
     }
     std::sort(differences.rbegin(), differences.rend());
     std::printf("\nResident KiB by mapping, program minus bare window (the 30 largest)\n");

@@ -35,12 +35,10 @@ bool accepts_connections(int port) {
     return socket.waitForConnected(200);
 }
 
-QString config(const QString& prefix, int port, const TestCertificate& certificate, bool ipv6_too,
-               bool http2) {
-    const QString protocols = http2 ? QStringLiteral(" ssl http2;") : QStringLiteral(" ssl;");
-    QString listen = QStringLiteral("listen 127.0.0.1:%1").arg(port) + protocols;
+QString config(const QString& prefix, int port, const TestCertificate& certificate, bool ipv6_too) {
+    QString listen = QStringLiteral("listen 127.0.0.1:%1 ssl http2;").arg(port);
     if (ipv6_too) {
-        listen += QStringLiteral("\n        listen [::1]:%1").arg(port) + protocols;
+        listen += QStringLiteral("\n        listen [::1]:%1 ssl http2;").arg(port);
     }
     return QStringLiteral(R"(daemon off;
 master_process off;
@@ -108,7 +106,7 @@ bool NginxSite::start() {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;
         }
-        file.write(config(folder_.path(), port_, certificate_, ipv6_too_, http2_).toUtf8());
+        file.write(config(folder_.path(), port_, certificate_, ipv6_too_).toUtf8());
         file.close();
         // -e: the error log named before the configuration is read, so nginx never tries
         // the system's log folder.

@@ -33,9 +33,8 @@ class NginxSite {
     static bool available();
 
     // Before start(): listen on ::1 as well (the same port), as a host of both
-    // address families does; speak HTTP/1.1 only.
+    // address families does.
     void listen_on_ipv6_too() { ipv6_too_ = true; }
-    void without_http2() { http2_ = false; }
 
     // Writes a file that the site then serves at `path`.
     void publish(const std::string& path, const std::string& body = "x");
@@ -55,7 +54,6 @@ class NginxSite {
     QProcess nginx_;
     int port_ = -1;
     bool ipv6_too_ = false;
-    bool http2_ = true;
 };
 
 }  // namespace testworld
