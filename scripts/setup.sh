@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what ZORVA needs to build and run (with --tests: and to test and package it),
-# then configures and builds it.
+# Installs what ZORVA needs to build and run, then configures it and builds what is asked for:
+#   setup.sh            the program and what a plain install puts beside it (run.sh, install)
+#   setup.sh --package  the same, with the Debian packaging tools (package.sh)
+#   setup.sh --tests    every target: the program, the tests and the benchmarks, with the
+#                       tools the tests and the package checks use (test.sh)
+# All three build into the same tree, so one after another rebuilds nothing already built.
 # Calls apt only when a package is missing, so a second run is quick.
 set -euo pipefail
 
@@ -26,9 +30,25 @@ TEST_PACKAGES=(
     orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng libao4 openbox xdotool locales
     dpkg-dev file lintian desktop-file-utils appstream strace
 )
-if [[ "${1:-}" == "--tests" ]]; then
-    PACKAGES+=("${TEST_PACKAGES[@]}")
-fi
+# What making the Debian package needs besides (cpack's dpkg-shlibdeps and file).
+PACKAGE_PACKAGES=(dpkg-dev file)
+# The targets the program needs to run from the build tree and to be installed: the
+# program (its data files copied beside it) and the compressed manual page.
+PROGRAM_TARGETS=(zorva zorva_packaging_files)
+
+BUILD_TARGETS=("${PROGRAM_TARGETS[@]}")
+case "${1:-}" in
+    "") ;;
+    --package) PACKAGES+=("${PACKAGE_PACKAGES[@]}") ;;
+    --tests)
+        PACKAGES+=("${TEST_PACKAGES[@]}")
+        BUILD_TARGETS=(all)
+        ;;
+    *)
+        echo "setup.sh: nieznana opcja: $1 (znane: --package, --tests)" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -55,4 +75,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${ZORVA_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$BUILD_DIR" -j2
+cmake --build "$BUILD_DIR" -j2 --target "${BUILD_TARGETS[@]}"
