@@ -45,8 +45,9 @@ ApiKeyDialog::ApiKeyDialog(QWidget* owner, Save save) : QDialog(owner), save_(st
     btn_jak_zdobyc->setAutoDefault(false);
     btn_jak_zdobyc->setCursor(Qt::PointingHandCursor);
     btn_jak_zdobyc->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0645ad; text-decoration: underline; border: none; "
-                       "text-align: left; padding: 2px 0px; }"));
+        QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; "
+                       "text-align: left; padding: 2px 0px; }")
+            .arg(KEY_HELP_LINK));
     btn_jak_zdobyc->setAccessibleDescription(kHelpAddress);
     btn_jak_zdobyc->setToolTip(kHelpAddress);
     connect(btn_jak_zdobyc, &QPushButton::clicked, this,

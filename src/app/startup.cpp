@@ -130,7 +130,7 @@ ZorvaApp::~ZorvaApp() = default;
 std::pair<QWidget*, BusyBar*> ZorvaApp::show_splash() {
     auto* window = new QWidget(root, Qt::SplashScreen | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    set_background(window, Qt::white);
+    set_background(window, QColor(SPLASH_BACKGROUND));
     window->setFixedSize(kSplashWidth, kSplashHeight);
     window->move(centred_position_truncated(QSize(screen_width, screen_height), window->size()));
     set_icon_if_present(window, icon_path);
@@ -140,12 +140,12 @@ std::pair<QWidget*, BusyBar*> ZorvaApp::show_splash() {
     column->setSpacing(0);
     QLabel* name =
         make_label(QStringLiteral("ZORVA"), make_font(QStringLiteral("Segoe UI"), 16, true),
-                   QColor(QStringLiteral("#000")));
+                   QColor(SPLASH_NAME_TEXT));
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addSpacing(4);
     column->addWidget(
         make_label(QStringLiteral("Wczytywanie aplikacji..."),
-                   make_font(QStringLiteral("Segoe UI"), 10), QColor(QStringLiteral("#555"))),
+                   make_font(QStringLiteral("Segoe UI"), 10), QColor(SPLASH_LOADING_TEXT)),
         0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* bar = new BusyBar(kSplashBarLength);

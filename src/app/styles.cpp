@@ -25,10 +25,10 @@ constexpr int kBorder = 1;
 QString drop_down_look() {
     return QStringLiteral(R"(
 QComboBox {
-    background: #fff;
-    color: #000;
+    background: %7;
+    color: %8;
     padding: 5px;
-    border: 1px solid #9e9a91;
+    border: 1px solid %9;
     border-radius: 0px;
 }
 QComboBox:focus {
@@ -43,7 +43,7 @@ QComboBox::drop-down {
     subcontrol-position: center right;
     width: 12px;
     border: none;
-    background: #fff;
+    background: %7;
 }
 QComboBox::down-arrow {
     image: url(:/zorva/arrow-down.png);
@@ -66,7 +66,8 @@ QComboBox QAbstractItemView::item:selected {
 }
 )")
         .arg(DISABLED_LIST_BACKGROUND, DISABLED_TEXT, LIST_BACKGROUND, LIST_TEXT,
-             SELECTION_BACKGROUND, SELECTION_TEXT);
+             SELECTION_BACKGROUND, SELECTION_TEXT, LIST_FIELD_BACKGROUND, LIST_FIELD_TEXT,
+             LIST_FRAME);
 }
 
 // The theme's own highlight (white on #308cc6, 3.69:1) and disabled text
@@ -112,15 +113,16 @@ void style_action_button(QPushButton* button, int vertical_padding, int width_ch
         const int spare = width - 2 * kBorder - metrics.horizontalAdvance(button->text());
         horizontal_padding = std::clamp(spare / 2, 0, kHorizontalPadding);
     }
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #fff; color: #000;"
-                                         " border: %1px solid #a0a0a0; padding: %2px %3px; }"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %5; color: %6;"
+                                         " border: %1px solid %7; padding: %2px %3px; }"
                                          "QPushButton:focus { border-color: palette(highlight); }"
-                                         "QPushButton:hover { background: #cce6ff; color: #000; }"
+                                         "QPushButton:hover { background: %8; color: %6; }"
                                          "QPushButton:disabled { color: %4; }")
                               .arg(kBorder)
                               .arg(vertical_padding)
                               .arg(horizontal_padding)
-                              .arg(DISABLED_TEXT));
+                              .arg(DISABLED_TEXT, BUTTON_BACKGROUND, BUTTON_TEXT, BUTTON_FRAME,
+                                   BUTTON_HOVER_BACKGROUND));
 }
 
 }  // namespace zorva

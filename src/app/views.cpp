@@ -71,10 +71,10 @@ void ZorvaApp::build_menu_bar() {
 }
 
 void ZorvaApp::build_footer() {
-    label_footer = make_label(MAKER_NOTICE + QStringLiteral(" | Wersja ") + CURRENT_VERSION +
-                                  QStringLiteral(" | ") + AUTHOR_CREDIT,
-                              make_font(QStringLiteral("Segoe UI"), 9, false, true),
-                              QColor(QStringLiteral("#7a7a7a")));
+    label_footer =
+        make_label(MAKER_NOTICE + QStringLiteral(" | Wersja ") + CURRENT_VERSION +
+                       QStringLiteral(" | ") + AUTHOR_CREDIT,
+                   make_font(QStringLiteral("Segoe UI"), 9, false, true), QColor(FOOTER_TEXT));
     label_footer->setAlignment(Qt::AlignCenter);
     label_footer->setContentsMargins(0, 2, 0, 6);
     // Below the stretch that ends the content column: always on the bottom edge.

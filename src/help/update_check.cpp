@@ -93,15 +93,15 @@ void ZorvaApp::show_update_popup(const QString& latest) {
     // texts, Orca leaves out a lone number such as the version below.
     intro->setAccessibleName(intro->text() + latest);
     column->addWidget(intro, 0, Qt::AlignHCenter);
-    QLabel* version = make_label(latest, make_font(QStringLiteral("Segoe UI"), 12, true),
-                                 QColor(QStringLiteral("#000")));
+    QLabel* version =
+        make_label(latest, make_font(QStringLiteral("Segoe UI"), 12, true), QColor(POP_UP_TEXT));
     version->setObjectName(QStringLiteral("version"));
     version->setContentsMargins(20, 0, 20, 10);
     column->addWidget(version, 0, Qt::AlignHCenter);
     QFont link_font = make_font(QStringLiteral("Segoe UI"), 9);
     link_font.setUnderline(true);
     QLabel* link =
-        make_label(QStringLiteral("Pobierz najnowszą wersję"), link_font, QColor("blue"));
+        make_label(QStringLiteral("Pobierz najnowszą wersję"), link_font, QColor(UPDATE_LINK));
     link->setObjectName(QStringLiteral("link"));
     link->setCursor(Qt::PointingHandCursor);
     link->setContentsMargins(0, 0, 0, 10);

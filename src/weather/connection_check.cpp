@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/announcer.h"
+#include "app/constants.h"
 #include "app/zorva_app.h"
 #include "net/weather_api.h"
 
@@ -31,18 +32,18 @@ void ZorvaApp::sprawdz_polaczenie() {
         const HttpResponse answer = check->result();
         if (answer.status < 500) {
             status = QStringLiteral("Połączenie z Meteostat OK");
-            set_status(status, "green");
+            set_status(status, STATUS_SUCCESS_COLOUR);
             pomoc_ikona->hide();
         } else {
             status = QStringLiteral("Błąd serwera Meteostat");
-            set_status(status, "red");
+            set_status(status, STATUS_FAILURE_COLOUR);
             pomoc_ikona->show();
         }
     } catch (...) {
         // Whatever kept the probe from an answer, the user learns only that
         // the service cannot be reached.
         status = QStringLiteral("Brak połączenia z Meteostat");
-        set_status(status, "red");
+        set_status(status, STATUS_FAILURE_COLOUR);
         pomoc_ikona->show();
     }
     announcer->announce_when_quiet(status, kQuietBeforeStatusMs);

@@ -6,6 +6,7 @@
 #include "app/announcer.h"
 #include "app/api_key_texts.h"
 #include "app/busy_button.h"
+#include "app/constants.h"
 #include "app/dialogs.h"
 #include "app/label_style.h"
 #include "app/readable_colours.h"
@@ -64,13 +65,13 @@ void ZorvaApp::pobierz_dane() {
                 locality->lat, locality->lon, date, {UnavailableCause::NoKey})) {
             show_archived_day(*archived);
         } else {
-            show_weather_outcome(no_api_key_text(), "red", false);
+            show_weather_outcome(no_api_key_text(), STATUS_FAILURE_COLOUR, false);
         }
         return;
     }
 
     // The outcome of the previous lookup would read as this one's.
-    set_status(QString(), "black");
+    set_status(QString(), STATUS_CLEARED_COLOUR);
     set_placed(loading_label, true);
     const BusyButton busy(btn_sprawdz, kBusyText, root);
     announcer->announce(kSpokenWait);
@@ -80,17 +81,19 @@ void ZorvaApp::pobierz_dane() {
         if (outcome.archived) {
             show_archived_day(outcome);
         } else if (outcome.status != 200) {
-            show_weather_outcome(api_status_text(outcome.status), "red", false);
+            show_weather_outcome(api_status_text(outcome.status), STATUS_FAILURE_COLOUR, false);
         } else if (outcome.record) {
             const QString status = QStringLiteral("Dane pobrane");
             show_record_values(*outcome.record);
-            show_weather_outcome(status, "green", true);
+            show_weather_outcome(status, STATUS_SUCCESS_COLOUR, true);
             announcer->announce(spoken_weather(status, *outcome.record));
         } else {
-            show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), "red", false);
+            show_weather_outcome(QStringLiteral("Brak danych dla tej daty"), STATUS_FAILURE_COLOUR,
+                                 false);
         }
     } catch (const std::exception& failure) {
-        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure), "red", false);
+        show_weather_outcome(QStringLiteral("Błąd połączenia: ") + describe(failure),
+                             STATUS_FAILURE_COLOUR, false);
     }
 
     set_placed(loading_label, false);

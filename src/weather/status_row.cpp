@@ -24,8 +24,10 @@ QWidget* make_tooltip_window(QWidget* owner) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     QLabel* hint = make_label(kTooltipText, make_font(QStringLiteral("Segoe UI"), 10));
-    hint->setStyleSheet(QStringLiteral(
-        "QLabel { background: #ffffe0; color: #000; border: 1px solid #000; padding: 2px 5px; }"));
+    hint->setStyleSheet(
+        QStringLiteral(
+            "QLabel { background: %1; color: %2; border: 1px solid %2; padding: 2px 5px; }")
+            .arg(TOOLTIP_BACKGROUND, TOOLTIP_TEXT));
     layout->addWidget(hint);
     window->adjustSize();
     window->hide();
@@ -46,7 +48,7 @@ void ZorvaApp::build_status_row() {
     QFont icon_font = FONT_BOLD;
     icon_font.setFamilies(
         {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Symbola")});
-    pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(QStringLiteral("#0078D7")));
+    pomoc_ikona = make_label(QStringLiteral("❔"), icon_font, QColor(HELP_MARK));
     pomoc_ikona->setCursor(Qt::WhatsThisCursor);
     // The mark stands for help on the failure beside it: a reader hears that,
     // not the name of the picture.

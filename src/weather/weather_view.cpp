@@ -82,7 +82,7 @@ void ZorvaApp::update_days_pogoda() {
 }
 
 void ZorvaApp::build_weather_values() {
-    loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT, QColor("#0078D7"));
+    loading_label = make_label(QStringLiteral("Ładowanie danych..."), FONT, QColor(LOADING_TEXT));
 
     frame_temp = new QWidget;
     auto* rows = new QVBoxLayout(frame_temp);

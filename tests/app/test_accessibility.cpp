@@ -16,8 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
+#include <vector>
 
 #include "app/busy_button.h"
+#include "app/constants.h"
 #include "app/readable_colours.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
@@ -317,8 +320,9 @@ void AccessibilityTest::pictures_and_buttons() {
     ZorvaApp& app = *program_.app;
     QAccessibleInterface* logo = interface_of(app.label_logo);
     QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Logo ZORVA"));
-    QCOMPARE(logo->role(),
-             app.label_logo->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic);
+    // The tests' program reads the source tree's logo: it is a picture.
+    QVERIFY(!app.label_logo->pixmap().isNull());
+    QCOMPARE(logo->role(), QAccessible::Graphic);
 
     QAccessibleInterface* help = interface_of(app.pomoc_ikona);
     QCOMPARE(help->text(QAccessible::Name), QStringLiteral("Pomoc"));
@@ -398,12 +402,24 @@ void AccessibilityTest::menu_items_say_their_words_and_checked_state() {
 
 void AccessibilityTest::status_is_read_as_written() {
     // The bridge announces a new name of a label (check_screen_reader_tree.py
-    // hears it over the bus); here: the name is the status as written.
+    // hears it over the bus); here: the status is read as written and painted
+    // in the colour of its outcome.
     ZorvaApp& app = *program_.app;
     QAccessibleInterface* status = interface_of(app.label_polaczenie);
     QCOMPARE(status->role(), QAccessible::StaticText);
-    app.set_status(QStringLiteral("Brak danych dla tej daty"), "red");
-    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Brak danych dla tej daty"));
+    const std::vector<std::tuple<QString, const char*, QString>> outcomes = {
+        {QStringLiteral("Brak danych dla tej daty"), STATUS_FAILURE_COLOUR,
+         QStringLiteral("#ff0000")},
+        {QStringLiteral("Dane pobrane"), STATUS_SUCCESS_COLOUR, QStringLiteral("#008000")},
+    };
+    for (const auto& [text, colour, painted] : outcomes) {
+        app.set_status(text, colour);
+        QCOMPARE(status->text(QAccessible::Name), text);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(app.label_polaczenie->width() >= app.label_polaczenie->sizeHint().width());
+        const QImage image = app.label_polaczenie->grab().toImage();
+        QCOMPARE(darkest(image, image.rect()).name(), painted);
+    }
 }
 
 void AccessibilityTest::pop_ups_name_their_controls() {

@@ -23,6 +23,7 @@
 #include "scripted_dialogs.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "test_files.h"
 #include "test_server.h"
 
 using namespace zorva;
@@ -35,13 +36,6 @@ const QString kTypedKey = QStringLiteral("zyxwvutsrq9876543210zyxwvutsrq98765432
 QString settings_file_text() {
     QFile file(settings_file_path());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void write_settings_file(const QByteArray& text) {
-    QFile file(settings_file_path());
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ void ApiKeyDialogTest::opens_at_a_start_without_a_key_only() {
         program_.env->set("ZORVA_API_KEY", environment_key);
     }
     if (!file.isEmpty()) {
-        write_settings_file(file);
+        testworld::write_settings_file(file);
     }
     start();
     QCOMPARE(dialog() != nullptr, opens);
@@ -196,7 +190,8 @@ void ApiKeyDialogTest::without_a_keyring_the_file_is_offered_data() {
 
 void ApiKeyDialogTest::without_a_keyring_the_file_is_offered() {
     QFETCH(bool, agreed);
-    write_settings_file("SITE_URL=" + QByteArray::fromStdString(server_.base_url()) + "\n");
+    testworld::write_settings_file("SITE_URL=" + QByteArray::fromStdString(server_.base_url()) +
+                                   "\n");
     start();
     QVERIFY(dialog());
     QVERIFY2(dialog()->notice().contains(QStringLiteral("pęk kluczy nie odpowiada")),
@@ -243,7 +238,8 @@ void ApiKeyDialogTest::without_a_keyring_the_file_is_offered() {
 }
 
 void ApiKeyDialogTest::removing_the_key_from_the_file() {
-    write_settings_file("API_KEY=" + kTypedKey.toUtf8() + "\nSITE_URL=https://example.org\n");
+    testworld::write_settings_file("API_KEY=" + kTypedKey.toUtf8() +
+                                   "\nSITE_URL=https://example.org\n");
     start();
     QVERIFY(dialog() == nullptr);
     program_.app->pokaz_klucz_api();

@@ -33,6 +33,7 @@
 #include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "settings/settings_file.h"
+#include "test_files.h"
 #include "test_server.h"
 
 using namespace zorva;
@@ -71,26 +72,6 @@ QString file_setting() {
     return QSettings(settings_file_path(), QSettings::IniFormat)
         .value(QStringLiteral("ARCHIVE"))
         .toString();
-}
-
-void write_settings_file(const QByteArray& text) {
-    QDir().mkpath(QFileInfo(settings_file_path()).absolutePath());
-    QFile file(settings_file_path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-// Every file under `folder` whose bytes hold `secret`.
-QStringList files_holding(const QString& folder, const QString& secret) {
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8())) {
-            found << file.fileName();
-        }
-    }
-    return found;
 }
 
 QString accessible_name(QObject* object) {
@@ -231,7 +212,7 @@ void ArchiveDialogTest::says_what_the_archive_on_this_computer_holds() {
 }
 
 void ArchiveDialogTest::starts_from_a_server_setting_and_says_why_it_cannot_be_read() {
-    write_settings_file("ARCHIVE=" + server_setting().toUtf8() + "\n");
+    testworld::write_settings_file("ARCHIVE=" + server_setting().toUtf8() + "\n");
     program_.env->use_test_keyring();
     QCOMPARE(store_archive_password(kWrongPassword).kind, KeyringAnswer::Kind::Done);
     start();
@@ -411,8 +392,8 @@ void ArchiveDialogTest::server_chosen_checked_and_saved_by_keyboard() {
     start();
     QCOMPARE(app().record_archive->location(), server_shown());
     QCOMPARE(app().record_archive->contents()->days(), qint64{7});
-    QCOMPARE(files_holding(program_.env->config_home(), kPassword), QStringList());
-    QCOMPARE(files_holding(program_.env->data_home(), kPassword), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->config_home(), kPassword), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->data_home(), kPassword), QStringList());
 
     // Back to this computer: the setting and the password go.
     d = open_dialog();
@@ -439,7 +420,7 @@ void ArchiveDialogTest::without_a_keyring_the_password_is_not_kept() {
     if (!qEnvironmentVariableIsEmpty("ZORVA_TEST_KEYRING")) {
         QSKIP("a keyring answers in this run");
     }
-    write_settings_file("ARCHIVE=" + server_setting().toUtf8() + "\n");
+    testworld::write_settings_file("ARCHIVE=" + server_setting().toUtf8() + "\n");
     start(false);
     ArchiveDialog* d = open_dialog();
     QVERIFY(d);
@@ -463,8 +444,8 @@ void ArchiveDialogTest::without_a_keyring_the_password_is_not_kept() {
     QCOMPARE(file_setting(), server_setting());
     // The password serves until the program ends, and is in no file.
     QCOMPARE(app().record_archive->contents()->days(), qint64{7});
-    QCOMPARE(files_holding(program_.env->config_home(), kPassword), QStringList());
-    QCOMPARE(files_holding(program_.env->data_home(), kPassword), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->config_home(), kPassword), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->data_home(), kPassword), QStringList());
 }
 
 void ArchiveDialogTest::environment_wins_over_the_settings_file() {
@@ -494,7 +475,7 @@ void ArchiveDialogTest::long_server_name_fits_at_this_scale() {
     QUrl address(server_uri(kLongHost, postgres_.port(), database(), role()));
     address.setQuery(QStringLiteral("hostaddr=127.0.0.1"));
     const QString setting = address.toString(QUrl::FullyEncoded);
-    write_settings_file("ARCHIVE=" + setting.toUtf8() + "\n");
+    testworld::write_settings_file("ARCHIVE=" + setting.toUtf8() + "\n");
     program_.env->use_test_keyring();
     QCOMPARE(store_archive_password(kPassword).kind, KeyringAnswer::Kind::Done);
     start();

@@ -25,6 +25,7 @@
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "help/about.h"
+#include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "selection/read_only_combo.h"
 #include "site_paths.h"
@@ -38,12 +39,7 @@ namespace {
 const char* const kRecord =
     R"({"data":[{"tmin":-1.5,"tmax":4.0,"tavg":1.2,"prcp":0.0,"wspd":12.6,"pres":1021.3}]})";
 
-void save_screenshot(QWidget* window, const QString& name) {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
+using testworld::save_screenshot;
 
 QWidget* focused() {
     return QApplication::focusWidget();

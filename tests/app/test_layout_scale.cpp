@@ -22,6 +22,7 @@
 #include "app_harness.h"
 #include "help/about.h"
 #include "net/failure_text.h"
+#include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "test_server.h"
 
@@ -35,12 +36,9 @@ qreal scale() {
 }
 
 void save_screenshot(QWidget* window, const QString& state) {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    const QString name = QStringLiteral("scale_%1_%2.png")
-                             .arg(QString::number(scale()).replace(QLatin1Char('.'), '_'), state);
-    window->grab().save(QDir(folder).filePath(name));
+    testworld::save_screenshot(
+        window, QStringLiteral("scale_%1_%2")
+                    .arg(QString::number(scale()).replace(QLatin1Char('.'), '_'), state));
 }
 
 void settle() {

@@ -33,7 +33,8 @@ QStringList label_texts(const QWidget* window) {
 // A resource folder holding only what a test puts in it.
 struct ScratchResources {
     QTemporaryDir folder;
-    ScratchResources() { set_base_path_for_tests(folder.path()); }
+    // The program reads its data files from here instead of the source tree.
+    void use() const { set_base_path_for_tests(folder.path()); }
     void write(const QString& name, const QByteArray& bytes) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -71,8 +72,7 @@ class StartupTest : public QObject {
 };
 
 void StartupTest::splash_comes_first_then_the_main_window() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
+    const testworld::Environment env;  // the weather API and the site on closed ports
     ZorvaApp app;
 
     QVERIFY(!app.root->isVisible());
@@ -99,11 +99,10 @@ void StartupTest::splash_comes_first_then_the_main_window() {
 }
 
 void StartupTest::main_window_has_its_fixed_size_title_and_logo() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
+    const ScriptedDialogs& dialogs = *program.dialogs;
 
     QCOMPARE(app->root->windowTitle(), QStringLiteral("ZORVA - 2.4"));
     QCOMPARE(app->content->size(), QSize(420, 420));
@@ -126,12 +125,11 @@ void StartupTest::main_window_has_its_fixed_size_title_and_logo() {
 }
 
 void StartupTest::missing_logo_and_icon_are_tolerated() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
     ScratchResources resources;
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with([&resources](testworld::Environment&) { resources.use(); }));
+    ZorvaApp* app = program.app.get();
+    const ScriptedDialogs& dialogs = *program.dialogs;
 
     QVERIFY(app->logo_img.isNull());
     QCOMPARE(app->label_logo->text(), QStringLiteral("Logo"));
@@ -142,13 +140,12 @@ void StartupTest::missing_logo_and_icon_are_tolerated() {
 }
 
 void StartupTest::corrupt_logo_fails_the_start_but_keeps_the_program() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
     ScratchResources resources;
     resources.write(QStringLiteral("logo-aplikacja.png"), "\x89PNG\r\n\x1a\nbroken");
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with([&resources](testworld::Environment&) { resources.use(); }));
+    ZorvaApp* app = program.app.get();
+    const ScriptedDialogs& dialogs = *program.dialogs;
 
     QVERIFY(app->root->isVisible());
     QCOMPARE(dialogs.messages.size(), 1);
@@ -167,11 +164,9 @@ void StartupTest::corrupt_logo_fails_the_start_but_keeps_the_program() {
 }
 
 void StartupTest::closing_the_main_window_ends_the_event_loop() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
 
     QTimer::singleShot(50, app->root, [&app] { app->root->close(); });
     QVERIFY(loop_ends_by_itself(*app));
@@ -217,11 +212,9 @@ void StartupTest::ending_during_the_splash_drops_the_probes() {
 }
 
 void StartupTest::termination_signal_closes_the_window_and_ends_the_loop() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
     close_on_termination_signals(app->root);
 
     QTimer::singleShot(50, app->root, [] { ::raise(SIGTERM); });
@@ -230,11 +223,9 @@ void StartupTest::termination_signal_closes_the_window_and_ends_the_loop() {
 }
 
 void StartupTest::standard_dialogs_speak_polish() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("Zachowaj"));
 }

@@ -64,11 +64,9 @@ void ViewsTest::initTestCase() {
 }
 
 void ViewsTest::menu_bar_and_help_menu_at_start() {
-    testworld::Environment env;
-    env.use_server(server_);
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start(server_));
+    ZorvaApp* app = program.app.get();
 
     QCOMPARE(menu_texts(app->menu_bar),
              QStringList({"✓ Pogoda", "  Raporty", "Ustawienia", "Pomoc"}));
@@ -103,11 +101,9 @@ void ViewsTest::switching_views_keeps_every_state() {
                    Reply::ok(R"({"data":[{"tmin":-1.5,"tmax":4.0,"tavg":1.2,"prcp":0.0,)"
                              R"("wspd":12.6,"pres":1021.3}]})",
                              "application/json"));
-    testworld::Environment env;
-    env.use_server(server_);
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start(server_));
+    ZorvaApp* app = program.app.get();
     QVERIFY(app->pomoc_ikona->isVisible());
 
     app->combo_miasto->pick(QStringLiteral("Różan"));
@@ -159,11 +155,10 @@ void ViewsTest::switching_views_keeps_every_state() {
 }
 
 void ViewsTest::home_page_entry_opens_the_site_and_shows_nothing() {
-    testworld::Environment env;
-    env.use_server(server_);
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start(server_));
+    ZorvaApp* app = program.app.get();
+    const testworld::ScriptedDialogs& dialogs = *program.dialogs;
     QList<QUrl> opened;
     set_browser_for_tests([&opened](const QUrl& url) { opened << url; });
     server_.clear_requests();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app_harness.h"
 #include "archive/open_archive.h"
 #include "archive/server_archive.h"
 #include "archive_fixtures.h"
@@ -182,7 +183,8 @@ void ServerArchiveTest::server_away_costs_one_attempt_per_action() {
 
     // A server that was never there costs the same: one attempt, one line.
     const std::unique_ptr<RecordArchive> nowhere = open_record_archive(
-        QStringLiteral("postgresql://zorva@127.0.0.1:1/zorva"), QStringLiteral("x"));
+        QStringLiteral("postgresql://zorva@127.0.0.1:%1/zorva").arg(testworld::closed_port()),
+        QStringLiteral("x"));
     QVERIFY(!nowhere->day(kMakow, jan(1)));
     QVERIFY(!nowhere->range(kMakow, jan(1), jan(2)));
     QCOMPARE(errors.lines().size(), 1);

@@ -72,16 +72,17 @@ void SharedArchiveTest::cleanup() {
 }
 
 bool SharedArchiveTest::start_computer(testworld::RunningProgram& program) {
-    program.prepare_without_key(service_);
-    program.env->set("ZORVA_API_KEY", testworld::test_api_key());
-    program.env->set("PGPASSFILE", pgpass_);
-    program.env->set(
-        "ZORVA_ARCHIVE",
-        QString::fromStdString(database_.uri(
-            "biuro", "pogoda", "sslmode=verify-full&sslrootcert=" + database_.ca_path())));
-    program.clock = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 3, 5), QTime(14, 7)));
-    program.app = testworld::start_program();
-    if (!program.app) {
+    const bool started = program.start_with(
+        [this](testworld::Environment& env) {
+            env.use_server(service_);
+            env.set("PGPASSFILE", pgpass_);
+            env.set(
+                "ZORVA_ARCHIVE",
+                QString::fromStdString(database_.uri(
+                    "biuro", "pogoda", "sslmode=verify-full&sslrootcert=" + database_.ca_path())));
+        },
+        QDateTime(QDate(2025, 3, 5), QTime(14, 7)));
+    if (!started) {
         return false;
     }
     program.app->set_tab(QStringLiteral("Raporty"));

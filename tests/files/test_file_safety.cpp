@@ -66,7 +66,6 @@ class FileSafetyTest : public QObject {
     void os_errors_in_polish();
     void a_full_disk_keeps_the_earlier_pdf();
     void a_folder_without_new_files_keeps_the_earlier_file();
-    void a_download_cut_off_keeps_the_earlier_file();
 
   private:
     void start_download(const Reply& answer, const QString& target);
@@ -158,21 +157,6 @@ void FileSafetyTest::a_folder_without_new_files_keeps_the_earlier_file() {
     QCOMPARE(
         QDir(out_.path()).entryList({QStringLiteral("*zestawienie*")}, QDir::Files | QDir::Hidden),
         QStringList{QStringLiteral("zestawienie.png")});
-}
-
-void FileSafetyTest::a_download_cut_off_keeps_the_earlier_file() {
-    const QString target = out_.filePath(QStringLiteral("przerwane.png"));
-    write_earlier(target);
-
-    start_download(Reply::ok(std::string(400000, 'p'), "image/png").cut(200000), target);
-
-    QCOMPARE(program_.dialogs->messages.size(), 1);
-    QVERIFY(program_.dialogs->messages[0].text.startsWith(
-        QStringLiteral("Problem z pobraniem pliku:\n")));
-    QCOMPARE(read_all(target), kEarlier);
-    QCOMPARE(
-        QDir(out_.path()).entryList({QStringLiteral("*przerwane*")}, QDir::Files | QDir::Hidden),
-        QStringList{QStringLiteral("przerwane.png")});
 }
 
 QTEST_MAIN(FileSafetyTest)

@@ -48,11 +48,10 @@ void HelpWindowsTest::change_log_text_is_complete_and_ordered() {
 }
 
 void HelpWindowsTest::change_log_window_is_read_only_and_centred() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
+    const testworld::ScriptedDialogs& dialogs = *program.dialogs;
 
     // The content (below the menu bar) at (750, 330): a 400 x 300 window
     // centred over its 420 x 420 goes to (760, 390).
@@ -84,11 +83,10 @@ void HelpWindowsTest::change_log_window_is_read_only_and_centred() {
 }
 
 void HelpWindowsTest::about_box_lists_maker_version_and_sources() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with({}));
+    ZorvaApp* app = program.app.get();
+    const testworld::ScriptedDialogs& dialogs = *program.dialogs;
 
     app->pokaz_o_programie();
     QCOMPARE(dialogs.messages.size(), 1);

@@ -33,32 +33,25 @@ class InstalledDataCheck : public QObject {
 
   private:
     testworld::TestServer server_;
-    std::unique_ptr<testworld::Environment> env_;
-    std::unique_ptr<ClockOverride> clock_;
-    std::unique_ptr<testworld::ScriptedDialogs> dialogs_;
-    std::unique_ptr<ZorvaApp> app_;
+    testworld::RunningProgram program_;
     QTemporaryDir out_;
 };
 
 void InstalledDataCheck::initTestCase() {
     QVERIFY(server_.start());
-    env_ = std::make_unique<testworld::Environment>();
-    env_->use_server(server_);
-    // The test world points the program at the source tree's data; this check
-    // wants exactly what the program finds for itself from where it lies.
-    set_base_path_for_tests(data_folder_for(QCoreApplication::applicationDirPath()));
-    clock_ = std::make_unique<ClockOverride>(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31)));
-    dialogs_ = std::make_unique<testworld::ScriptedDialogs>();
-    app_ = testworld::start_program();
-    QVERIFY(app_);
-    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(program_.start_with(
+        [this](testworld::Environment& env) {
+            env.use_server(server_);
+            // The test world points the program at the source tree's data; this
+            // check wants exactly what the program finds for itself from where it lies.
+            set_base_path_for_tests(data_folder_for(QCoreApplication::applicationDirPath()));
+        },
+        QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31))));
+    QVERIFY(program_.dialogs->messages.isEmpty());
 }
 
 void InstalledDataCheck::cleanupTestCase() {
-    app_.reset();
-    dialogs_.reset();
-    clock_.reset();
-    env_.reset();
+    program_.stop();
 }
 
 void InstalledDataCheck::data_folder_is_the_trees_own() {
@@ -69,19 +62,19 @@ void InstalledDataCheck::data_folder_is_the_trees_own() {
 }
 
 void InstalledDataCheck::window_shows_logo_and_icon() {
-    QVERIFY2(!app_->logo_img.isNull(), "logo-aplikacja.png not found or not decoded");
-    QVERIFY2(!app_->root->windowIcon().availableSizes().isEmpty(),
+    QVERIFY2(!program_.app->logo_img.isNull(), "logo-aplikacja.png not found or not decoded");
+    QVERIFY2(!program_.app->root->windowIcon().availableSizes().isEmpty(),
              "ikona.ico not found or not decoded");
 }
 
 void InstalledDataCheck::pdf_export_embeds_the_trees_logo_and_fonts() {
-    app_->set_tab(QStringLiteral("Raporty"));
-    app_->combo_r_od_rok->pick(QStringLiteral("2025"));
-    app_->combo_r_od_miesiac->pick(QStringLiteral("Styczeń"));
-    app_->combo_r_od_dzien->set_text(QStringLiteral("01"));
-    app_->combo_r_do_rok->pick(QStringLiteral("2025"));
-    app_->combo_r_do_miesiac->pick(QStringLiteral("Styczeń"));
-    app_->combo_r_do_dzien->set_text(QStringLiteral("02"));
+    program_.app->set_tab(QStringLiteral("Raporty"));
+    program_.app->combo_r_od_rok->pick(QStringLiteral("2025"));
+    program_.app->combo_r_od_miesiac->pick(QStringLiteral("Styczeń"));
+    program_.app->combo_r_od_dzien->set_text(QStringLiteral("01"));
+    program_.app->combo_r_do_rok->pick(QStringLiteral("2025"));
+    program_.app->combo_r_do_miesiac->pick(QStringLiteral("Styczeń"));
+    program_.app->combo_r_do_dzien->set_text(QStringLiteral("02"));
     server_.script("GET", "/point/daily",
                    Reply::ok(R"({"data":[)"
                              R"({"date":"2025-01-01","tmin":-2.0,"tmax":3.5,"tavg":0.4,)"
@@ -90,12 +83,12 @@ void InstalledDataCheck::pdf_export_embeds_the_trees_logo_and_fonts() {
                              R"("prcp":1.2,"wspd":8.5,"pres":1012.0}]})",
                              "application/json"));
     const QString path = out_.filePath(QStringLiteral("raport.pdf"));
-    dialogs_->next_file_names = QStringList{path};
+    program_.dialogs->next_file_names = QStringList{path};
 
-    QTest::mouseClick(app_->btn_generuj, Qt::LeftButton);
+    QTest::mouseClick(program_.app->btn_generuj, Qt::LeftButton);
 
-    QCOMPARE(dialogs_->messages.size(), 1);
-    QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Zapisano raport PDF:\n") + path);
+    QCOMPARE(program_.dialogs->messages.size(), 1);
+    QCOMPARE(program_.dialogs->messages[0].text, QStringLiteral("Zapisano raport PDF:\n") + path);
     QVERIFY(testworld::pdf_structure_ok(path));
     QVERIFY(testworld::read_pdf_text(path).find(QStringLiteral("02-01-2025 -4.5 1.0")));
 

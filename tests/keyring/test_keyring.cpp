@@ -15,6 +15,7 @@
 #include "scripted_dialogs.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "test_files.h"
 #include "test_server.h"
 
 using namespace zorva;
@@ -33,19 +34,6 @@ QString keyring_entry() {
                   QStringLiteral("user"), QStringLiteral("api_key")});
     lookup.waitForFinished(10000);
     return QString::fromUtf8(lookup.readAllStandardOutput()).trimmed();
-}
-
-// Every file under `folder` whose bytes hold `secret`.
-QStringList files_holding(const QString& folder, const QString& secret) {
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8())) {
-            found << file.fileName();
-        }
-    }
-    return found;
 }
 
 }  // namespace
@@ -129,8 +117,8 @@ void KeyringTest::key_is_kept_in_the_keyring_and_read_back_after_a_restart() {
 
     // Only the keyring holds it: no file of the program's folders.
     QVERIFY(!QFile::exists(settings_file_path()));
-    QCOMPARE(files_holding(program_.env->config_home(), kKey), QStringList());
-    QCOMPARE(files_holding(program_.env->data_home(), kKey), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->config_home(), kKey), QStringList());
+    QCOMPARE(testworld::files_holding(program_.env->data_home(), kKey), QStringList());
 }
 
 void KeyringTest::environment_key_wins_over_the_keyring() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QTest>
 
+#include "app_harness.h"
 #include "ipv6_blackhole.h"
 #include "net/address_race.h"
 #include "test_server.h"
@@ -81,13 +82,7 @@ void AddressRaceTest::the_first_connection_made_wins() {
     QFETCH(int, winner);
     QFETCH(bool, earlier_failed_at_once);
 
-    testworld::TestServer closed;
-    int port = server_.port();
-    if (!ipv4_open) {
-        QVERIFY(closed.start());
-        port = closed.port();
-        closed.stop();
-    }
+    const int port = ipv4_open ? server_.port() : testworld::closed_port();
     std::unique_ptr<Ipv6Listener> listener;
     std::unique_ptr<testworld::Ipv6Blackhole> hole;
     if (ipv6 == QLatin1String("answers")) {

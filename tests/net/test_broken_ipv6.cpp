@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app_harness.h"
+#include "expected_texts.h"
 #include "ipv6_blackhole.h"
 #include "net/host_routes.h"
 #include "net/request_failure.h"
@@ -171,7 +172,7 @@ void BrokenIpv6Test::the_month_list_is_the_one_at_a_time_list() {
             if (!zest_png_exists(*session, site_url, asked.year(), two_digits(asked.month()))) {
                 break;
             }
-            one_at_a_time.prepend(month_year_label(asked));
+            one_at_a_time.prepend(testworld::expected_month_entry(asked));
         }
     }
     QCOMPARE(one_at_a_time.size(), kPublished);

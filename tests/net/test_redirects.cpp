@@ -10,18 +10,6 @@ using namespace std::chrono_literals;
 using namespace zorva;
 using testworld::Reply;
 
-namespace {
-
-std::size_t requests_to(const testworld::TestServer& server, const std::string& path) {
-    std::size_t count = 0;
-    for (const auto& request : server.requests()) {
-        count += request.path == path ? 1 : 0;
-    }
-    return count;
-}
-
-}  // namespace
-
 class RedirectsTest : public QObject {
     Q_OBJECT
   private slots:
@@ -82,8 +70,8 @@ void RedirectsTest::each_redirect_hop_is_sent_once() {
         QCOMPARE(session_->get(testworld::address(server_, "/lookup")).status, 200);
     }
     QTest::qWait(300);
-    QCOMPARE(static_cast<int>(requests_to(server_, "/lookup")), kLookups);
-    QCOMPARE(static_cast<int>(requests_to(server_, "/moved")), kLookups);
+    QCOMPARE(static_cast<int>(server_.requests_to("/lookup")), kLookups);
+    QCOMPARE(static_cast<int>(server_.requests_to("/moved")), kLookups);
 }
 
 QTEST_MAIN(RedirectsTest)

@@ -15,14 +15,6 @@ using testworld::Reply;
 
 namespace {
 
-std::size_t requests_to(const testworld::TestServer& server, const std::string& path) {
-    std::size_t count = 0;
-    for (const auto& request : server.requests()) {
-        count += request.path == path ? 1 : 0;
-    }
-    return count;
-}
-
 RequestFailure::Kind failure_kind(TimeoutSession& session, TimeoutSession::Method method,
                                   const QString& address, const RequestOptions& options,
                                   QString* description = nullptr) {
@@ -297,7 +289,7 @@ void TimeoutSessionTest::faults_are_request_failures() {
     QCOMPARE(shown, description);
     if (requests >= 0) {
         QTest::qWait(300);  // a silent resend would have arrived by now
-        const int sent = static_cast<int>(requests_to(server_, path));
+        const int sent = static_cast<int>(server_.requests_to(path));
         QVERIFY2(sent <= requests, qPrintable(QString::number(sent)));
     }
     if (fault == QLatin1String("huge")) {

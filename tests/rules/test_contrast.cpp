@@ -81,8 +81,6 @@ void ContrastTest::pairs_data() {
     QTest::addColumn<double>("short_at");
 
     const QColor bg(BG);
-    const QColor white("#fff");
-    const QColor black("#000");
     const QColor selection(SELECTION_BACKGROUND);
     const QColor disabled(DISABLED_TEXT);
     const QColor pop_up_window = theme_colour(QPalette::Active, QPalette::Window);
@@ -90,38 +88,44 @@ void ContrastTest::pairs_data() {
     const double mark = kNonTextContrast;
     const auto pair = [](const char* name) -> QTestData& { return QTest::newRow(name); };
 
-    // The main window's text.
+    // The main window's text. The footer, the loading label, the list and
+    // button frames, red status and the value placeholder keep the colours
+    // the program's look was given, and are measured as they fall short.
     pair("title on the window") << QColor(FG) << bg << text << 0.0;
     pair("row labels on the window (theme text)")
         << theme_colour(QPalette::Active, QPalette::WindowText) << bg << text << 0.0;
     pair("disabled label on the window") << disabled << bg << text << 0.0;
-    pair("footer on the window") << QColor("#7a7a7a") << bg << text << 3.77;
-    pair("loading label on the window") << QColor("#0078D7") << bg << text << 3.95;
-    pair("help mark on the window") << QColor("#0078D7") << bg << mark << 0.0;
-    pair("help tool-tip") << black << QColor("#ffffe0") << text << 0.0;
+    pair("footer on the window") << QColor(FOOTER_TEXT) << bg << text << 3.77;
+    pair("loading label on the window") << QColor(LOADING_TEXT) << bg << text << 3.95;
+    pair("help mark on the window") << QColor(HELP_MARK) << bg << mark << 0.0;
+    pair("help tool-tip") << QColor(TOOLTIP_TEXT) << QColor(TOOLTIP_BACKGROUND) << text << 0.0;
 
     // Drop-down lists, closed and open.
-    pair("list field") << black << white << text << 0.0;
+    pair("list field") << QColor(LIST_FIELD_TEXT) << QColor(LIST_FIELD_BACKGROUND) << text << 0.0;
     pair("disabled list field") << disabled << QColor(DISABLED_LIST_BACKGROUND) << text << 0.0;
-    pair("list frame on the window") << QColor("#9e9a91") << bg << mark << 2.46;
+    pair("list frame on the window") << QColor(LIST_FRAME) << bg << mark << 2.46;
     pair("focused list frame on the window") << selection << bg << mark << 0.0;
-    pair("focused list frame on the field") << selection << white << mark << 0.0;
+    pair("focused list frame on the field")
+        << selection << QColor(LIST_FIELD_BACKGROUND) << mark << 0.0;
     pair("entries of an open list") << QColor(LIST_TEXT) << QColor(LIST_BACKGROUND) << text << 0.0;
     pair("picked entry of an open list") << QColor(SELECTION_TEXT) << selection << text << 0.0;
     pair("picked entry against the other entries")
         << selection << QColor(LIST_BACKGROUND) << mark << 0.0;
 
     // Action buttons.
-    pair("button label") << black << white << text << 0.0;
-    pair("button label under the pointer") << black << QColor("#cce6ff") << text << 0.0;
-    pair("busy or disabled button label") << disabled << white << text << 0.0;
-    pair("button frame on the window") << QColor("#a0a0a0") << bg << mark << 2.29;
+    const QColor button(BUTTON_BACKGROUND);
+    pair("button label") << QColor(BUTTON_TEXT) << button << text << 0.0;
+    pair("button label under the pointer")
+        << QColor(BUTTON_TEXT) << QColor(BUTTON_HOVER_BACKGROUND) << text << 0.0;
+    pair("busy or disabled button label") << disabled << button << text << 0.0;
+    pair("button frame on the window") << QColor(BUTTON_FRAME) << bg << mark << 2.29;
     pair("focused button frame on the window") << selection << bg << mark << 0.0;
-    pair("focused button frame on the button") << selection << white << mark << 0.0;
+    pair("focused button frame on the button") << selection << button << mark << 0.0;
 
     // The status line.
-    pair("status: green") << QColor("green") << bg << text << 0.0;
-    pair("status: red") << QColor("red") << bg << text << 3.51;
+    pair("status: success") << QColor(STATUS_SUCCESS_COLOUR) << bg << text << 0.0;
+    pair("status: failure") << QColor(STATUS_FAILURE_COLOUR) << bg << text << 3.51;
+    pair("status: cleared") << QColor(STATUS_CLEARED_COLOUR) << bg << text << 0.0;
     pair("status: archive notice") << QColor(ARCHIVE_NOTICE_COLOUR) << bg << text << 0.0;
 
     // Value labels: placeholders, then each value in its colour.
@@ -136,22 +140,25 @@ void ContrastTest::pairs_data() {
     }
 
     // Splash window.
-    pair("splash: name") << black << white << text << 0.0;
-    pair("splash: loading text") << QColor("#555") << white << text << 0.0;
-    pair("splash: moving bar") << selection << white << mark << 0.0;
+    const QColor splash(SPLASH_BACKGROUND);
+    pair("splash: name") << QColor(SPLASH_NAME_TEXT) << splash << text << 0.0;
+    pair("splash: loading text") << QColor(SPLASH_LOADING_TEXT) << splash << text << 0.0;
+    pair("splash: moving bar") << selection << splash << mark << 0.0;
 
     // Menus and pop-up windows, on the theme's window colour.
     pair("menu bar and menus") << theme_colour(QPalette::Active, QPalette::WindowText)
                                << pop_up_window << text << 0.0;
     pair("menu entry under the pointer") << QColor(SELECTION_TEXT) << selection << text << 0.0;
-    pair("pop-up text") << black << pop_up_window << text << 0.0;
+    pair("pop-up text (theme)") << theme_colour(QPalette::Active, QPalette::WindowText)
+                                << pop_up_window << text << 0.0;
+    pair("pop-up version number") << QColor(POP_UP_TEXT) << pop_up_window << text << 0.0;
     pair("disabled pop-up text") << disabled << pop_up_window << text << 0.0;
-    pair("update link") << QColor("blue") << pop_up_window << text << 0.0;
-    pair("key dialog link") << QColor("#0645ad") << pop_up_window << text << 0.0;
+    pair("update link") << QColor(UPDATE_LINK) << pop_up_window << text << 0.0;
+    pair("key dialog link") << QColor(KEY_HELP_LINK) << pop_up_window << text << 0.0;
     pair("dialog notices and failures")
         << QColor(DIALOG_NOTICE_COLOUR) << pop_up_window << text << 0.0;
-    pair("change log text") << black << theme_colour(QPalette::Active, QPalette::Base) << text
-                            << 0.0;
+    pair("change log text") << theme_colour(QPalette::Active, QPalette::Text)
+                            << theme_colour(QPalette::Active, QPalette::Base) << text << 0.0;
 }
 
 void ContrastTest::pairs() {

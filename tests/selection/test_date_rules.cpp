@@ -126,8 +126,13 @@ void DateRulesTest::day_list_follows_month_and_year() {
         row.year.pick(picked_year);
     }
     row.rule();
-    QCOMPARE(row.day.entries(), day_entries(days));
+    QStringList expected;
+    for (int number = 1; number <= days; ++number) {
+        expected << QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    }
+    QCOMPARE(row.day.entries(), expected);
     QCOMPARE(row.day.entries().first(), QStringLiteral("01"));
+    QCOMPARE(row.day.entries().last(), QString::number(days));
     QCOMPARE(row.day.text(), shown);
 }
 

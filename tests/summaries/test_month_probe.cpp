@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 #include <algorithm>
 #include <set>
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "expected_texts.h"
 #include "ipv6_blackhole.h"
 #include "latency_proxy.h"
 #include "net/timeout_session.h"
@@ -44,12 +44,6 @@ struct Milestones {
         }
     }
 };
-
-int closed_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 }  // namespace
 
@@ -154,7 +148,7 @@ void MonthProbeTest::probe_at_start_data() {
 
     QStringList all;
     for (QDate month(2021, 2, 1); month <= QDate(2025, 2, 1); month = month.addMonths(1)) {
-        all << month_year_label(month);
+        all << testworld::expected_month_entry(month);
     }
     const QStringList after_june_2023 = all.mid(all.indexOf(QStringLiteral("Lipiec 2023")));
     const QDate every_from(2025, 2, 1);
@@ -337,7 +331,7 @@ void MonthProbeTest::both_probes_go_out_under_the_splash() {
 void MonthProbeTest::site_down_costs_one_failed_exchange() {
     // A proxy in front of a port where nothing listens: it takes each
     // connection and closes it at once, and counts them.
-    testworld::LatencyProxy down(closed_port(), std::chrono::milliseconds(0));
+    testworld::LatencyProxy down(testworld::closed_port(), std::chrono::milliseconds(0));
     QVERIFY(down.start());
     start_against(QString::fromStdString(server_.host()), QString::fromStdString(down.base_url()));
     QVERIFY(program_.app);
@@ -465,13 +459,13 @@ void MonthProbeTest::probe_over_http2() {
 }
 
 void MonthProbeTest::start_against(const QString& api_host, const QString& site_url) {
-    program_.env = std::make_unique<testworld::Environment>();
-    program_.env->use_server(server_);  // the API key and the CA file
-    program_.env->set("ZORVA_API_HOST", api_host);
-    program_.env->set("ZORVA_SITE_URL", site_url);
-    program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
-    program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
-    program_.app = testworld::start_program();
+    program_.start_with(
+        [&](testworld::Environment& env) {
+            env.use_server(server_);  // the API key and the CA file
+            env.set("ZORVA_API_HOST", api_host);
+            env.set("ZORVA_SITE_URL", site_url);
+        },
+        at(2025, 3, 20));
 }
 
 QTEST_MAIN(MonthProbeTest)

@@ -8,6 +8,7 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "expected_texts.h"
 #include "latency_proxy.h"
 #include "nginx_site.h"
 #include "rules/date_text.h"
@@ -33,7 +34,7 @@ QStringList found_one_at_a_time(const QString& site_url, QDate newest) {
         if (!zest_png_exists(*session, site_url, month.year(), two_digits(month.month()))) {
             break;
         }
-        found.prepend(month_year_label(month));
+        found.prepend(testworld::expected_month_entry(month));
     }
     return found;
 }
@@ -86,7 +87,7 @@ void MonthProbeHostsTest::a_throttling_site_gives_the_months_of_a_patient_one() 
     QStringList patient;
     const int found = missing >= 0 ? missing : 49;
     for (int back = found - 1; back >= 0; --back) {
-        patient << month_year_label(newest.addMonths(-back));
+        patient << testworld::expected_month_entry(newest.addMonths(-back));
     }
     QCOMPARE(program_.app->combo_z_miesiacrok->entries(), patient);
     int asked = 0;
@@ -163,13 +164,12 @@ void MonthProbeHostsTest::redirected_months_are_found_as_one_at_a_time_finds_the
     for (int start = 0; start < starts; ++start) {
         site.clear_requests();
         cdn.clear_requests();
-        program_.env = std::make_unique<testworld::Environment>();
-        program_.env->use_server(site);
-        program_.env->set("ZORVA_SITE_URL", QString::fromStdString(site_url));
-        program_.clock = std::make_unique<ClockOverride>(at(2025, 3, 20));
-        program_.dialogs = std::make_unique<testworld::ScriptedDialogs>();
-        program_.app = testworld::start_program();
-        QVERIFY(program_.app);
+        QVERIFY(program_.start_with(
+            [&](testworld::Environment& env) {
+                env.use_server(site);
+                env.set("ZORVA_SITE_URL", QString::fromStdString(site_url));
+            },
+            at(2025, 3, 20)));
         QCOMPARE(program_.app->combo_z_miesiacrok->entries(), expected);
         const std::vector<testworld::RecordedRequest> asked = site.requests();
         const std::vector<testworld::RecordedRequest> followed = cdn.requests();

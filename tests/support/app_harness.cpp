@@ -91,8 +91,18 @@ std::unique_ptr<zorva::ZorvaApp> start_program(int timeout_ms) {
 }
 
 bool RunningProgram::start(const TestServer& server, const std::optional<QDateTime>& now) {
+    return start_with([&server](Environment& settings) { settings.use_server(server); }, now);
+}
+
+bool RunningProgram::start_with(const std::function<void(Environment&)>& overrides,
+                                const std::optional<QDateTime>& now) {
+    // An earlier program goes first, and its settings are put back before
+    // the new ones are set.
+    stop();
     env = std::make_unique<Environment>();
-    env->use_server(server);
+    if (overrides) {
+        overrides(*env);
+    }
     if (now) {
         clock = std::make_unique<zorva::ClockOverride>(*now);
     }
@@ -121,12 +131,16 @@ void RunningProgram::stop() {
     env.reset();
 }
 
-QString closed_host() {
+int closed_port() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
+    const int port = probe.serverPort();
     probe.close();
-    return QStringLiteral("localhost:%1").arg(port);
+    return port;
+}
+
+QString closed_host() {
+    return QStringLiteral("localhost:%1").arg(closed_port());
 }
 
 std::unique_ptr<zorva::TimeoutSession> trusting_session() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ struct RunningProgram {
 
     // False when the program did not finish starting.
     bool start(const TestServer& server, const std::optional<QDateTime>& now = std::nullopt);
+    // Starts it with the settings an Environment gives (the weather API and
+    // the web site on closed ports, no key) as `overrides` changes them
+    // before the program is made: another host, a key, a resource folder.
+    bool start_with(const std::function<void(Environment&)>& overrides,
+                    const std::optional<QDateTime>& now = std::nullopt);
     // Settings and scripted dialogs as start() makes them, but with no API
     // key anywhere until the test puts one; the program starts with
     // restart().
@@ -79,6 +85,8 @@ struct RunningProgram {
     void stop();
 };
 
+// A loopback port on which nothing listens (until something is started on it).
+int closed_port();
 // "localhost:PORT" for a loopback port on which nothing listens.
 QString closed_host();
 

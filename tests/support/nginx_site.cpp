@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+#include "app_harness.h"
 
 namespace testworld {
 namespace {
@@ -21,12 +22,6 @@ QString nginx_program() {
     }
     // Debian puts it where a normal user's PATH does not look.
     return QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
-}
-
-int free_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 bool accepts_connections(int port) {
@@ -101,7 +96,7 @@ bool NginxSite::start() {
     }
     const QString conf = folder_.filePath(QStringLiteral("nginx.conf"));
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        port_ = free_port();
+        port_ = closed_port();
         QFile file(conf);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;

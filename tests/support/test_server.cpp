@@ -345,6 +345,13 @@ std::size_t TestServer::request_count() const {
     return requests_.size();
 }
 
+std::size_t TestServer::requests_to(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(),
+                      [&path](const RecordedRequest& request) { return request.path == path; }));
+}
+
 std::size_t TestServer::connection_count() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return connections_.size();

@@ -138,6 +138,8 @@ class TestServer {
 
     std::vector<RecordedRequest> requests() const;
     std::size_t request_count() const;
+    // Requests for exactly `path` (query excluded), any method.
+    std::size_t requests_to(const std::string& path) const;
     // Distinct client address and port pairs, i.e. TCP connections that carried a request.
     std::size_t connection_count() const;
     // Body bytes handed to the connections so far, over all replies.

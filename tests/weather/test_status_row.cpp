@@ -55,13 +55,14 @@ void StatusRowTest::probe_outcome() {
     server_.script("HEAD", "/", answer);
     server_.script("HEAD", "/elsewhere", Reply::with_status(503));
 
-    testworld::Environment env;
-    env.use_server(server_);
-    // Only the weather API's traffic is counted here.
-    env.set("ZORVA_SITE_URL", QStringLiteral("https://") + testworld::closed_host());
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    testworld::RunningProgram program;
+    QVERIFY(program.start_with([this](testworld::Environment& env) {
+        env.use_server(server_);
+        // Only the weather API's traffic is counted here.
+        env.set("ZORVA_SITE_URL", QStringLiteral("https://") + testworld::closed_host());
+    }));
+    ZorvaApp* app = program.app.get();
+    const testworld::ScriptedDialogs& dialogs = *program.dialogs;
 
     QCOMPARE(app->label_polaczenie->text(), text);
     QCOMPARE(text_colour(app->label_polaczenie), QColor(colour));
@@ -79,14 +80,13 @@ void StatusRowTest::probe_outcome() {
 }
 
 void StatusRowTest::no_server_means_no_connection_and_the_help_tooltip() {
-    testworld::Environment env;
-    env.set("ZORVA_API_HOST", testworld::closed_host());
+    testworld::RunningProgram program;
     // Someone who has a key: without one the key dialog opens, and while it
     // is open the main window takes no pointer.
-    env.set("ZORVA_API_KEY", testworld::test_api_key());
-    testworld::ScriptedDialogs dialogs;
-    auto app = testworld::start_program();
-    QVERIFY(app);
+    QVERIFY(program.start_with(
+        [](testworld::Environment& env) { env.set("ZORVA_API_KEY", testworld::test_api_key()); }));
+    ZorvaApp* app = program.app.get();
+    const testworld::ScriptedDialogs& dialogs = *program.dialogs;
 
     QCOMPARE(app->label_polaczenie->text(), QStringLiteral("Brak połączenia z Meteostat"));
     QCOMPARE(text_colour(app->label_polaczenie), QColor("red"));
