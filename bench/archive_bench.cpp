@@ -16,9 +16,9 @@
 #include <random>
 #include <string>
 
-#include "app/resource_paths.h"
 #include "archive/sqlite_archive.h"
 #include "bench_report.h"
+#include "look/resource_paths.h"
 
 using namespace zorva;
 

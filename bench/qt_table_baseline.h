@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/resource_paths.h"
+#include "look/resource_paths.h"
 #include "reports/cell_text.h"
 #include "reports/report_table.h"
 

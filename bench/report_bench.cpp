@@ -17,9 +17,9 @@
 #include <random>
 #include <vector>
 
-#include "app/resource_paths.h"
 #include "bench_report.h"
 #include "files/atomic_file.h"
+#include "look/resource_paths.h"
 #include "qt_table_baseline.h"
 #include "reports/csv_report.h"
 #include "reports/report_document.h"

@@ -19,10 +19,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/resource_paths.h"
 #include "archive/open_archive.h"
 #include "bench_report.h"
 #include "latency_proxy.h"
+#include "look/resource_paths.h"
 #include "postgres_server.h"
 
 using namespace zorva;

@@ -6,9 +6,9 @@
 #include <QTranslator>
 #include <csignal>
 
-#include "app/accessibility.h"
-#include "app/constants.h"
-#include "app/ui_fonts.h"
+#include "access/accessibility.h"
+#include "look/constants.h"
+#include "look/ui_fonts.h"
 
 namespace zorva {
 namespace {

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/close_request.h"
+#include "dialogs/close_request.h"
 
 namespace zorva {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/busy_cursor.h"
-#include "app/close_request.h"
 #include "app/input_guard.h"
+#include "dialogs/close_request.h"
 #include "net/network_wait.h"
+#include "widgets/busy_cursor.h"
 
 namespace zorva {
 namespace {

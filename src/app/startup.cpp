@@ -8,26 +8,26 @@
 #include <exception>
 #include <iostream>
 
-#include "app/announcer.h"
+#include "access/announcer.h"
 #include "app/application.h"
-#include "app/busy_bar.h"
-#include "app/constants.h"
-#include "app/dialogs.h"
-#include "app/label_style.h"
-#include "app/logo.h"
 #include "app/modal_wait.h"
-#include "app/resource_paths.h"
-#include "app/stacking.h"
 #include "app/startup_log.h"
-#include "app/styles.h"
-#include "app/window_placement.h"
 #include "app/zorva_app.h"
+#include "dialogs/dialogs.h"
+#include "look/constants.h"
+#include "look/logo.h"
+#include "look/resource_paths.h"
+#include "look/styles.h"
 #include "net/host_routes.h"
 #include "net/request_failure.h"
 #include "net/weather_api.h"
+#include "placement/stacking.h"
+#include "placement/window_placement.h"
 #include "rules/clock.h"
 #include "summaries/month_probe.h"
 #include "summaries/summary_months.h"
+#include "widgets/busy_bar.h"
+#include "widgets/label_style.h"
 
 namespace zorva {
 namespace {

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
+#include "access/accessibility.h"
+#include "access/keyboard_access.h"
 #include "app/browser.h"
-#include "app/constants.h"
 #include "app/identity.h"
-#include "app/keyboard_access.h"
-#include "app/label_style.h"
-#include "app/stacking.h"
 #include "app/zorva_app.h"
-#include "selection/read_only_combo.h"
+#include "lists/read_only_combo.h"
+#include "look/constants.h"
+#include "placement/stacking.h"
+#include "widgets/label_style.h"
 
 namespace zorva {
 namespace {

@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/constants.h"
 #include "app/identity.h"
 #include "help/linked_libraries.h"
+#include "look/constants.h"
 
 namespace zorva {
 

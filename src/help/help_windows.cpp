@@ -2,12 +2,12 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/constants.h"
-#include "app/dialogs.h"
-#include "app/pop_up.h"
 #include "app/zorva_app.h"
+#include "dialogs/dialogs.h"
 #include "help/about.h"
 #include "help/change_log.h"
+#include "look/constants.h"
+#include "widgets/pop_up.h"
 
 namespace zorva {
 

@@ -5,17 +5,17 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
+#include "access/accessibility.h"
+#include "access/keyboard_access.h"
 #include "app/browser.h"
-#include "app/constants.h"
-#include "app/dialogs.h"
-#include "app/keyboard_access.h"
-#include "app/label_style.h"
-#include "app/pop_up.h"
 #include "app/zorva_app.h"
+#include "dialogs/dialogs.h"
 #include "help/version.h"
+#include "look/constants.h"
 #include "net/request_failure.h"
 #include "net/site.h"
+#include "widgets/label_style.h"
+#include "widgets/pop_up.h"
 
 namespace zorva {
 namespace {

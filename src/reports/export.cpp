@@ -2,15 +2,14 @@
 #include <QMainWindow>
 #include <QPushButton>
 
-#include "app/api_key_texts.h"
 #include "app/browser.h"
-#include "app/busy_button.h"
-#include "app/dialogs.h"
-#include "app/save_file_types.h"
 #include "app/zorva_app.h"
 #include "archive/stand_in_texts.h"
 #include "archive/weather_source.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/save_file_types.h"
 #include "files/atomic_file.h"
+#include "lists/read_only_combo.h"
 #include "net/request_failure.h"
 #include "reports/csv_report.h"
 #include "reports/export_place.h"
@@ -21,7 +20,8 @@
 #include "rules/clock.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
-#include "selection/read_only_combo.h"
+#include "settings_dialogs/api_key_texts.h"
+#include "widgets/busy_button.h"
 
 namespace zorva {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/save_file_types.h"
+#include "dialogs/save_file_types.h"
 
 namespace zorva {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/resource_paths.h"
+#include "look/resource_paths.h"
 #include "reports/cell_text.h"
 #include "reports/chart_page.h"
 #include "reports/pdf_report.h"

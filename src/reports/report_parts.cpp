@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 
-#include "app/dialogs.h"
 #include "app/zorva_app.h"
+#include "dialogs/dialogs.h"
 #include "reports/pdf_report.h"
 #include "reports/report_document.h"
 

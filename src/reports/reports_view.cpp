@@ -1,9 +1,9 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "app/stacking.h"
-#include "app/styles.h"
 #include "app/zorva_app.h"
+#include "look/styles.h"
+#include "placement/stacking.h"
 #include "rules/clock.h"
 #include "selection/locality_row.h"
 

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/zorva_app.h"
+#include "lists/read_only_combo.h"
 #include "rules/date_text.h"
 #include "rules/months.h"
 #include "rules/spoken_name.h"
 #include "selection/date_rules.h"
 #include "selection/icon_label.h"
-#include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {

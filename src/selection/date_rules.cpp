@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "lists/read_only_combo.h"
 #include "rules/date_text.h"
 #include "rules/months.h"
-#include "selection/read_only_combo.h"
 
 namespace zorva {
 

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/accessibility.h"
-#include "app/constants.h"
-#include "app/label_style.h"
+#include "access/accessibility.h"
+#include "look/constants.h"
+#include "widgets/label_style.h"
 
 namespace zorva {
 namespace {

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "lists/read_only_combo.h"
 #include "rules/spoken_name.h"
 #include "selection/icon_label.h"
 #include "selection/localities.h"
-#include "selection/read_only_combo.h"
 
 namespace zorva {
 namespace {

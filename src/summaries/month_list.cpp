@@ -2,8 +2,8 @@
 // collected at build step 7, and its result fills the list.
 #include "app/startup_log.h"
 #include "app/zorva_app.h"
+#include "lists/read_only_combo.h"
 #include "rules/clock.h"
-#include "selection/read_only_combo.h"
 #include "summaries/month_probe.h"
 #include "summaries/summary_months.h"
 

@@ -4,17 +4,17 @@
 #include <QPushButton>
 #include <utility>
 
-#include "app/busy_button.h"
-#include "app/dialogs.h"
-#include "app/stacking.h"
-#include "app/styles.h"
 #include "app/zorva_app.h"
+#include "dialogs/dialogs.h"
 #include "files/atomic_file.h"
+#include "lists/read_only_combo.h"
+#include "look/styles.h"
 #include "net/request_failure.h"
 #include "net/site.h"
+#include "placement/stacking.h"
 #include "selection/locality_row.h"
-#include "selection/read_only_combo.h"
 #include "summaries/summary_months.h"
+#include "widgets/busy_button.h"
 
 namespace zorva {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QString>
 
-#include "app/announcer.h"
-#include "app/constants.h"
+#include "access/announcer.h"
 #include "app/zorva_app.h"
+#include "look/constants.h"
 #include "net/weather_api.h"
 
 namespace zorva {

@@ -3,24 +3,24 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "app/announcer.h"
-#include "app/api_key_texts.h"
-#include "app/busy_button.h"
-#include "app/constants.h"
-#include "app/dialogs.h"
-#include "app/label_style.h"
-#include "app/readable_colours.h"
-#include "app/stacking.h"
+#include "access/announcer.h"
 #include "app/zorva_app.h"
 #include "archive/stand_in_texts.h"
 #include "archive/weather_source.h"
+#include "dialogs/dialogs.h"
+#include "lists/read_only_combo.h"
+#include "look/constants.h"
+#include "look/readable_colours.h"
 #include "net/request_failure.h"
+#include "placement/stacking.h"
 #include "rules/spoken_weather.h"
 #include "rules/value_text.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
-#include "selection/read_only_combo.h"
+#include "settings_dialogs/api_key_texts.h"
 #include "weather/value_labels.h"
+#include "widgets/busy_button.h"
+#include "widgets/label_style.h"
 
 namespace zorva {
 namespace {

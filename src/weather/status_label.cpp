@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "app/text_fit.h"
+#include "widgets/text_fit.h"
 
 namespace zorva {
 

@@ -3,13 +3,13 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
-#include "app/constants.h"
-#include "app/hover_watcher.h"
-#include "app/label_style.h"
-#include "app/redraw.h"
-#include "app/stacking.h"
 #include "app/zorva_app.h"
+#include "look/constants.h"
+#include "placement/stacking.h"
 #include "weather/status_label.h"
+#include "widgets/hover_watcher.h"
+#include "widgets/label_style.h"
+#include "widgets/redraw.h"
 
 namespace zorva {
 namespace {

@@ -3,17 +3,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/constants.h"
-#include "app/label_style.h"
-#include "app/redraw.h"
-#include "app/stacking.h"
-#include "app/styles.h"
 #include "app/zorva_app.h"
+#include "lists/read_only_combo.h"
+#include "look/constants.h"
+#include "look/styles.h"
+#include "placement/stacking.h"
 #include "selection/date_row.h"
 #include "selection/date_rules.h"
 #include "selection/locality_row.h"
-#include "selection/read_only_combo.h"
 #include "weather/value_labels.h"
+#include "widgets/label_style.h"
+#include "widgets/redraw.h"
 
 namespace zorva {
 namespace {

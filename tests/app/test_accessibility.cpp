@@ -19,15 +19,15 @@
 #include <tuple>
 #include <vector>
 
-#include "app/busy_button.h"
-#include "app/constants.h"
-#include "app/readable_colours.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "archive/stand_in_texts.h"
+#include "lists/read_only_combo.h"
+#include "look/constants.h"
+#include "look/readable_colours.h"
 #include "screenshots.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
+#include "widgets/busy_button.h"
 
 using namespace zorva;
 using testworld::Reply;

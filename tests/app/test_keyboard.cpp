@@ -18,16 +18,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/api_key_dialog.h"
-#include "app/archive_dialog.h"
 #include "app/browser.h"
-#include "app/dialogs.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "dialogs/dialogs.h"
 #include "help/about.h"
+#include "lists/read_only_combo.h"
 #include "screenshots.h"
 #include "scripted_dialogs.h"
-#include "selection/read_only_combo.h"
+#include "settings_dialogs/api_key_dialog.h"
+#include "settings_dialogs/archive_dialog.h"
 #include "site_paths.h"
 #include "test_server.h"
 

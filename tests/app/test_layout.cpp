@@ -19,18 +19,18 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
-#include "app/api_key_dialog.h"
-#include "app/dialogs.h"
-#include "app/readable_colours.h"
-#include "app/text_fit.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "dialogs/dialogs.h"
+#include "lists/read_only_combo.h"
+#include "look/readable_colours.h"
 #include "net/failure_text.h"
 #include "screenshots.h"
 #include "scripted_dialogs.h"
-#include "selection/read_only_combo.h"
+#include "settings_dialogs/api_key_dialog.h"
 #include "test_server.h"
 #include "weather/status_label.h"
+#include "widgets/text_fit.h"
 
 using namespace zorva;
 using testworld::Reply;

@@ -15,16 +15,16 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/dialogs.h"
-#include "app/screen_fit.h"
-#include "app/text_fit.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "dialogs/dialogs.h"
 #include "help/about.h"
 #include "net/failure_text.h"
+#include "placement/screen_fit.h"
 #include "screenshots.h"
 #include "scripted_dialogs.h"
 #include "test_server.h"
+#include "widgets/text_fit.h"
 
 using namespace zorva;
 using testworld::Reply;

@@ -10,8 +10,8 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
 #include "report_fixtures.h"
-#include "selection/read_only_combo.h"
 #include "site_paths.h"
 #include "test_server.h"
 

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <csignal>
 
-#include "app/busy_bar.h"
-#include "app/constants.h"
 #include "app/quit_signals.h"
-#include "app/resource_paths.h"
-#include "app/window_placement.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "look/constants.h"
+#include "look/resource_paths.h"
+#include "placement/window_placement.h"
 #include "scripted_dialogs.h"
 #include "test_server.h"
+#include "widgets/busy_bar.h"
 
 using namespace zorva;
 using testworld::ScriptedDialogs;

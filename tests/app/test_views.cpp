@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "app/browser.h"
-#include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
 #include "scripted_dialogs.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
+#include "widgets/label_style.h"
 
 using namespace zorva;
 using testworld::Reply;

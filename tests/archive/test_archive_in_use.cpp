@@ -12,14 +12,14 @@
 #include <QTest>
 #include <optional>
 
-#include "app/api_key_dialog.h"
-#include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "archive_fixtures.h"
+#include "lists/read_only_combo.h"
 #include "pdf_reader.h"
-#include "selection/read_only_combo.h"
+#include "settings_dialogs/api_key_dialog.h"
 #include "test_server.h"
+#include "widgets/label_style.h"
 
 using namespace zorva;
 using testworld::CapturedErrors;

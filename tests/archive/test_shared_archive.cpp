@@ -6,14 +6,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "archive_fixtures.h"
+#include "lists/read_only_combo.h"
+#include "look/resource_paths.h"
 #include "pdf_reader.h"
 #include "postgres_server.h"
 #include "report_fixtures.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace std::chrono_literals;

@@ -13,7 +13,7 @@
 #include "app_harness.h"
 #include "files/atomic_file.h"
 #include "files/file_errors.h"
-#include "selection/read_only_combo.h"
+#include "lists/read_only_combo.h"
 #include "test_server.h"
 
 using namespace zorva;

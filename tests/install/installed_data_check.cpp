@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
+#include "look/resource_paths.h"
 #include "pdf_reader.h"
 #include "rules/clock.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace zorva;

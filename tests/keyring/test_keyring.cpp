@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/api_key_dialog.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "keyring/keyring.h"
 #include "scripted_dialogs.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings_dialogs/api_key_dialog.h"
 #include "test_files.h"
 #include "test_server.h"
 

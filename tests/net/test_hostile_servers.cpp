@@ -7,11 +7,11 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
 #include "net/request_failure.h"
 #include "net/timeout_session.h"
 #include "net/weather_api.h"
 #include "scripted_dialogs.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace std::chrono_literals;

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/resource_paths.h"
 #include "app_harness.h"
+#include "look/resource_paths.h"
 #include "pdf_reader.h"
 #include "reports/chart_page.h"
 #include "reports/pdf_report.h"

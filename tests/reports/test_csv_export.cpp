@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "app/browser.h"
-#include "app/resource_paths.h"
-#include "app/save_file_types.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "dialogs/save_file_types.h"
+#include "look/resource_paths.h"
 #include "report_fixtures.h"
 #include "reports/csv_report.h"
 #include "reports/export_target.h"

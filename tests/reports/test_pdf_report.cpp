@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/resource_paths.h"
 #include "app_harness.h"
+#include "look/resource_paths.h"
 #include "pdf_reader.h"
 #include "reports/cell_text.h"
 #include "reports/pdf_report.h"

@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
+#include "look/resource_paths.h"
 #include "pdf_reader.h"
 #include "report_fixtures.h"
 #include "reports_view_fixture.h"
 #include "rules/clock.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
 
 using namespace std::chrono_literals;

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/constants.h"
-#include "app/readable_colours.h"
+#include "look/constants.h"
+#include "look/readable_colours.h"
 #include "rules/contrast.h"
 #include "weather/value_labels.h"
 

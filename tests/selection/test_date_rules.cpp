@@ -3,11 +3,11 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
 #include "rules/clock.h"
 #include "rules/months.h"
 #include "selection/date_rules.h"
 #include "selection/localities.h"
-#include "selection/read_only_combo.h"
 
 using namespace zorva;
 

@@ -9,7 +9,7 @@
 
 #include "app/zorva_app.h"
 #include "app_harness.h"
-#include "selection/read_only_combo.h"
+#include "lists/read_only_combo.h"
 #include "site_paths.h"
 #include "summaries/month_probe.h"
 #include "summaries/summary_months.h"

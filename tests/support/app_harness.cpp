@@ -3,7 +3,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "app/resource_paths.h"
+#include "look/resource_paths.h"
 #include "test_server.h"
 
 namespace testworld {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/zorva_app.h"
-#include "selection/read_only_combo.h"
+#include "lists/read_only_combo.h"
 
 namespace testworld {
 

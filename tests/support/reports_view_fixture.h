@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/resource_paths.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "look/resource_paths.h"
 #include "report_fixtures.h"
 #include "test_server.h"
 

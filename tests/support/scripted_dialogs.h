@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 
 namespace testworld {
 

@@ -1,11 +1,11 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/label_style.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
 #include "scripted_dialogs.h"
 #include "test_server.h"
+#include "widgets/label_style.h"
 
 using namespace zorva;
 using testworld::Reply;

@@ -5,18 +5,18 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/announcer.h"
-#include "app/label_style.h"
-#include "app/stacking.h"
+#include "access/announcer.h"
 #include "app/zorva_app.h"
 #include "app_harness.h"
+#include "lists/read_only_combo.h"
 #include "net/failure_text.h"
 #include "net/weather_api.h"
+#include "placement/stacking.h"
 #include "rules/clock.h"
 #include "scripted_dialogs.h"
-#include "selection/read_only_combo.h"
 #include "test_server.h"
 #include "weather/value_labels.h"
+#include "widgets/label_style.h"
 
 using namespace std::chrono_literals;
 using namespace zorva;
