@@ -14,17 +14,21 @@
 #include "reports/report_document.h"
 
 // Writes a weather report of `records` from the parts the export lays out,
-// under fixed header and footer texts: table and disclaimer, the period's
+// in the report's own page frame (a fixed moment in its footer): table and disclaimer, the period's
 // summary page when `summary` is true, the chart page unless `charts` is
 // false (the export has both; the document properties are left out). No
 // window and no program: nothing here reaches the network.
 inline void write_bench_report(const std::vector<nlohmann::json>& records, const QString& path,
                                bool charts = true, bool summary = false) {
-    zorva::PDFReport pdf(zorva::report_logo_path(), QStringLiteral("Maków Mazowiecki | bench"));
-    pdf.set_auto_page_break(true, 12);
-    pdf.alias_nb_pages(QStringLiteral("{nb}"));
-    pdf.footer_line1 = QStringLiteral("Wygenerowano: 01-01-2026, godz. 12:00");
-    pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
+    zorva::PDFReport pdf(zorva::report_logo_path(), QString());
+    const auto day = [&](std::size_t index) {
+        return QDate::fromString(QString::fromStdString(records[index]["date"].get<std::string>()),
+                                 Qt::ISODate);
+    };
+    const QDate from = records.empty() ? QDate(2026, 1, 1) : day(0);
+    const QDate to = records.empty() ? from : day(records.size() - 1);
+    zorva::set_report_page_frame(pdf, {QStringLiteral("Maków Mazowiecki"), from, to,
+                                       QDateTime(QDate(2026, 1, 1), QTime(12, 0))});
     try {
         zorva::register_report_fonts(pdf, zorva::report_fonts());
     } catch (const std::exception& failure) {
@@ -35,11 +39,7 @@ inline void write_bench_report(const std::vector<nlohmann::json>& records, const
     zorva::add_report_table(pdf, records);
     zorva::add_report_disclaimer(pdf);
     if (summary && !records.empty()) {
-        const auto day = [&](std::size_t index) {
-            return QDate::fromString(
-                QString::fromStdString(records[index]["date"].get<std::string>()), Qt::ISODate);
-        };
-        zorva::add_period_summary(pdf, records, day(0), day(records.size() - 1));
+        zorva::add_period_summary(pdf, records, from, to);
     }
     if (charts) {
         zorva::add_chart_page(pdf, records);

@@ -143,14 +143,18 @@ PdfProperties report_properties(const ReportFacts& facts) {
     return properties;
 }
 
-void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
-                            const std::vector<nlohmann::json>& records) {
-    pdf.set_properties(report_properties(facts));
+void set_report_page_frame(PDFReport& pdf, const ReportFacts& facts) {
     pdf.header_right_text = report_header_text(facts.locality, facts.from, facts.to);
     pdf.footer_line1 = report_footer_line1(facts.generated);
     pdf.footer_line2 = QStringLiteral("Wersja aplikacji: ") + CURRENT_VERSION;
     pdf.set_auto_page_break(true, kPageBreakMargin);
     pdf.alias_nb_pages(QStringLiteral("{nb}"));
+}
+
+void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
+                            const std::vector<nlohmann::json>& records) {
+    pdf.set_properties(report_properties(facts));
+    set_report_page_frame(pdf, facts);
     pdf.add_page();
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);

@@ -51,6 +51,12 @@ void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& recor
 // The document's title, author, subject and keywords.
 PdfProperties report_properties(const ReportFacts& facts);
 
+// The frame of every page of the report: the header's locality and period
+// and the footer's moment from `facts`, the program's version, "Strona n z N"
+// and where a page breaks. Tests and benchmarks that lay out only some of
+// the report's parts put them in this same frame.
+void set_report_page_frame(PDFReport& pdf, const ReportFacts& facts);
+
 // The whole report on a document whose fonts are registered: the page
 // header and footer and the document's properties from `facts`, the
 // table, the disclaimer, the period's summary and the chart page. Nothing here needs a window:

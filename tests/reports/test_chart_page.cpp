@@ -62,11 +62,9 @@ std::vector<nlohmann::json> unknown_days(int count) {
 // Writes the report's table and disclaimer under a fixed page frame, as the
 // export lays them out, and the chart page when asked (no summary page).
 void write_report(const std::vector<nlohmann::json>& records, const QString& path, bool charts) {
-    PDFReport pdf(report_logo_path(), QStringLiteral("Różan | zakres"));
-    pdf.set_auto_page_break(true, 12);
-    pdf.alias_nb_pages(QStringLiteral("{nb}"));
-    pdf.footer_line1 = QStringLiteral("Wygenerowano: 05-03-2025, godz. 14:07");
-    pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
+    PDFReport pdf(report_logo_path(), QString());
+    set_report_page_frame(pdf, {QStringLiteral("Różan"), QDate(2025, 1, 1), QDate(2025, 1, 31),
+                                QDateTime(QDate(2025, 3, 5), QTime(14, 7))});
     register_report_fonts(pdf, report_fonts());
     pdf.add_page();
     add_report_table(pdf, records);
@@ -204,7 +202,18 @@ void ChartPageTest::chart_page_ends_the_report() {
     QVERIFY2(beside(precipitation, rain_note), qPrintable(precipitation->text));
     // Same header and footer as every page.
     QVERIFY(pdf.find(QStringLiteral("Raport pogodowy"), last));
-    QVERIFY(pdf.find(QStringLiteral("Różan | zakres"), last));
+    QVERIFY(pdf.find(QStringLiteral("Różan | 01-01-2025 – 31-01-2025"), last));
+    const QStringList last_lines = [&] {
+        QStringList texts;
+        for (const PdfLine& line : pdf.page_lines(last)) {
+            texts << line.text;
+        }
+        return texts;
+    }();
+    QVERIFY2(last_lines.join(QLatin1Char('\n'))
+                 .contains(QStringLiteral(
+                     "Wygenerowano: 05-03-2025, godz. 14:07 na podstawie danych z Meteostat.")),
+             qPrintable(last_lines.join(QLatin1Char('\n'))));
     QVERIFY(pdf.find(QStringLiteral("Strona %1 z %1").arg(last), last));
 
     const QString words = [&] {

@@ -38,13 +38,9 @@ std::vector<nlohmann::json> days(int count) {
 // Writes the report's table and disclaimer under a fixed page frame, as the
 // export lays them out (the summary and chart pages are other tests').
 void write_report(const std::vector<nlohmann::json>& records, const QString& path) {
-    PDFReport pdf(report_logo_path(), QStringLiteral("Różan | 01-01-2025 – 31-01-2025"));
-    pdf.set_auto_page_break(true, 12);
-    pdf.alias_nb_pages(QStringLiteral("{nb}"));
-    pdf.footer_line1 = QStringLiteral(
-        "Wygenerowano: 05-03-2025, godz. 14:07 na podstawie danych "
-        "z Meteostat.");
-    pdf.footer_line2 = QStringLiteral("Wersja aplikacji: 2.4");
+    PDFReport pdf(report_logo_path(), QString());
+    set_report_page_frame(pdf, {QStringLiteral("Różan"), QDate(2025, 1, 1), QDate(2025, 1, 31),
+                                QDateTime(QDate(2025, 3, 5), QTime(14, 7))});
     register_report_fonts(pdf, report_fonts());
     pdf.add_page();
     add_report_table(pdf, records);
