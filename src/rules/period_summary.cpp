@@ -54,18 +54,6 @@ QString with_unit(const QString& number, const char* unit) {
     return number + UNIT_SPACE + QString::fromUtf8(unit);
 }
 
-// A computed figure to one decimal place, always written with it; a value
-// that rounds to -0.0 is written as 0.0, since "-0.0" would claim frost or
-// a negative total that is not there. The sign is dropped here rather than
-// left to QString::number, whose way with a negative zero is not promised.
-QString one_decimal(double value) {
-    double rounded = std::round(value * 10) / 10;
-    if (rounded == 0) {
-        rounded = 0;
-    }
-    return QString::number(rounded, 'f', 1);
-}
-
 // `text` followed by how many days of the period lacked its value, if any.
 QString lacking_after(const QString& text, int lacking) {
     if (lacking <= 0) {
@@ -78,7 +66,7 @@ QString computed_text(const std::optional<double>& value, const char* unit, int 
     if (!value) {
         return QString::fromUtf8(kMissing);
     }
-    return lacking_after(with_unit(one_decimal(*value), unit), lacking);
+    return lacking_after(with_unit(one_decimal_text(*value), unit), lacking);
 }
 
 QString extreme_text(const std::optional<DatedValue>& extreme, const char* unit, int lacking) {
@@ -121,6 +109,18 @@ QString precipitation_label(const char* threshold) {
 }
 
 }  // namespace
+
+// A value that rounds to -0.0 is written as 0.0, since "-0.0" would claim
+// frost or a negative total that is not there. The sign is dropped here
+// rather than left to QString::number, whose way with a negative zero is not
+// promised.
+QString one_decimal_text(double value) {
+    double rounded = std::round(value * 10) / 10;
+    if (rounded == 0) {
+        rounded = 0;
+    }
+    return QString::number(rounded, 'f', 1);
+}
 
 PeriodFigures period_figures(const std::vector<nlohmann::json>& records, QDate from, QDate to) {
     PeriodFigures figures;

@@ -82,6 +82,10 @@ inline const QString kPeriodSummaryTitle = QStringLiteral("Podsumowanie okresu")
 // number and its unit are joined by UNIT_SPACE.
 std::vector<SummaryLine> period_summary_lines(const PeriodFigures& figures);
 
+// A computed figure as the summary writes it: rounded to one decimal place
+// (halves away from zero), always with that decimal, -0.0 as 0.0.
+QString one_decimal_text(double value);
+
 // The definitions printed in a short note under the block.
 QString period_summary_note();
 
