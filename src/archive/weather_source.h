@@ -42,6 +42,14 @@ struct RangeOutcome {
     std::optional<ArchiveStandIn> archived;
 };
 
+// What became of a place's climate normal for a report: the normals, or
+// why there are none.
+struct NormalsOutcome {
+    std::optional<ClimateNormals> normals;
+    // When `normals` is empty: why, for a one-line note in the report.
+    QString missing;
+};
+
 // The weather API with the record archive behind it: every successful answer
 // is kept, and when the service cannot serve (no connection, a time-out, a
 // TLS failure, 429 or 500 and above) what the archive holds stands in, with
@@ -72,6 +80,14 @@ class WeatherSource {
                                            const ServiceUnavailable& reason);
     std::optional<RangeOutcome> archived_range(double lat, double lon, QDate first, QDate last,
                                                const ServiceUnavailable& reason);
+
+    // The place's 1991–2020 climate normal: the archive's when it keeps one
+    // (the normal does not change, so the service is asked once per place),
+    // else the service's, which is then kept. When `not_asked` names why the
+    // service is not to be asked (no key, or it has just failed), the archive
+    // alone. Never throws: a report goes on without the comparison.
+    NormalsOutcome fetch_normals(double lat, double lon,
+                                 const std::optional<ServiceUnavailable>& not_asked);
 
   private:
     TimeoutSession& session_;

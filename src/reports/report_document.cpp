@@ -11,6 +11,7 @@
 #include "reports/pdf_report.h"
 #include "reports/report_table.h"
 #include "reports/report_texts.h"
+#include "rules/normal_comparison.h"
 #include "rules/period_summary.h"
 #include "rules/program_version.h"
 
@@ -18,6 +19,9 @@ namespace zorva {
 namespace {
 
 constexpr double kPageBreakMargin = 12;
+// The summary's rows: label column and row height.
+constexpr double kSummaryLabelWidth = 80;
+constexpr double kSummaryRowHeight = 6.5;
 
 QString font_path(const char* file) {
     return QDir(resource_file(QStringLiteral("fonts"))).filePath(QLatin1String(file));
@@ -102,8 +106,8 @@ void add_report_disclaimer(PDFReport& pdf) {
 
 void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
                         QDate to) {
-    constexpr double kLabelWidth = 80;
-    constexpr double kRowHeight = 6.5;
+    constexpr double kLabelWidth = kSummaryLabelWidth;
+    constexpr double kRowHeight = kSummaryRowHeight;
     pdf.add_page();
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 12);
@@ -128,6 +132,49 @@ void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& recor
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 }
 
+void add_against_normal(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
+                        QDate to, const NormalsOutcome& normals) {
+    constexpr double kGap = 5;
+    constexpr double kTitleHeight = 8;
+    const double left = 10;
+    const double right = pdf.page_width() - 10;
+    pdf.set_text_color(0, 0, 0);
+    if (!normals.normals) {
+        pdf.ln(kGap);
+        pdf.set_font(PDFReport::kFamily, QString(), 9);
+        pdf.multi_cell(0, 5,
+                       QStringLiteral("Bez porównania z normą 1991–2020: ") + normals.missing +
+                           QLatin1Char('.'));
+        pdf.set_font(PDFReport::kFamily, QString(), 8);
+        return;
+    }
+    // The heading never stands alone at the foot of a page.
+    if (pdf.fits_on_page(kGap + kTitleHeight + kSummaryRowHeight)) {
+        pdf.ln(kGap);
+    } else {
+        pdf.add_page();
+    }
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 11);
+    pdf.cell(0, kTitleHeight, kAgainstNormalTitle, false, PdfDocument::Next::Below);
+    pdf.set_draw_color(210, 210, 210);
+    const PeriodAgainstNormal comparison =
+        period_against_normal(records, from, to, *normals.normals);
+    for (const SummaryLine& line : against_normal_lines(comparison)) {
+        pdf.set_x(left);
+        pdf.set_font(PDFReport::kFamily, QString(), 9);
+        pdf.cell(kSummaryLabelWidth, kSummaryRowHeight, line.label);
+        pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
+        pdf.cell(0, kSummaryRowHeight, line.value, false, PdfDocument::Next::Below);
+        pdf.line(left, pdf.get_y(), right, pdf.get_y());
+    }
+    pdf.ln(3);
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    pdf.set_text_color(90, 90, 90);
+    pdf.multi_cell(0, 4.5, against_normal_note());
+    pdf.set_text_color(0, 0, 0);
+    pdf.set_font(PDFReport::kFamily, QString(), 8);
+}
+
 PdfProperties report_properties(const ReportFacts& facts) {
     const QString period = report_period_text(facts.from, facts.to);
     const QString program = QStringLiteral("ZORVA ") + CURRENT_VERSION;
@@ -144,7 +191,8 @@ PdfProperties report_properties(const ReportFacts& facts) {
 }
 
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
-                            const std::vector<nlohmann::json>& records) {
+                            const std::vector<nlohmann::json>& records,
+                            const std::optional<NormalsOutcome>& normals) {
     pdf.set_properties(report_properties(facts));
     pdf.header_right_text = report_header_text(facts.locality, facts.from, facts.to);
     pdf.footer_line1 = report_footer_line1(facts.generated);
@@ -155,6 +203,9 @@ void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);
     add_period_summary(pdf, records, facts.from, facts.to);
+    if (normals) {
+        add_against_normal(pdf, records, facts.from, facts.to, *normals);
+    }
     add_chart_page(pdf, records);
 }
 

@@ -181,4 +181,13 @@ std::vector<SummaryLine> against_normal_lines(const PeriodAgainstNormal& compari
     return lines;
 }
 
+QString against_normal_note() {
+    return QStringLiteral(
+        "Temperatura: różnica średniej od średniej wieloletniej miesiąca (cały okres: każdy dzień "
+        "z równą wagą). Opad: suma w % normy miesiąca, dla niepełnego miesiąca proporcjonalnie do "
+        "liczby dni; klasy wg Kaczorowskiej: poniżej 25 % skrajnie suchy, 25–50 % bardzo suchy, "
+        "50–75 % suchy, 75–125 % normalny, 125–150 % wilgotny, 150–200 % bardzo wilgotny, od "
+        "200 % skrajnie wilgotny (dolna granica należy do klasy).");
+}
+
 }  // namespace zorva

@@ -67,4 +67,7 @@ inline const QString kAgainstNormalTitle = QStringLiteral("Na tle normy 1991–2
 // whole period. Lacking days are said as the summary's own figures say them.
 std::vector<SummaryLine> against_normal_lines(const PeriodAgainstNormal& comparison);
 
+// The note under the block: what the percentages and classes mean.
+QString against_normal_note();
+
 }  // namespace zorva
