@@ -100,11 +100,12 @@ PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& rec
     int days_with_prcp = 0;
     double normal_prcp = 0;
     bool prcp_normal_everywhere = true;
+    const RecordsByDay days = records_by_day(records);
     for (QDate first(from.year(), from.month(), 1); first <= to; first = first.addMonths(1)) {
         const QDate last = first.addDays(first.daysInMonth() - 1);
         const QDate covered_first = std::max(first, from);
         const QDate covered_last = std::min(last, to);
-        const PeriodFigures figures = period_figures(records, covered_first, covered_last);
+        const PeriodFigures figures = period_figures(days, covered_first, covered_last);
 
         MonthAgainstNormal month;
         month.year = first.year();

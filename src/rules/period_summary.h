@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -62,6 +63,14 @@ struct PeriodFigures {
 };
 
 PeriodFigures period_figures(const std::vector<nlohmann::json>& records, QDate from, QDate to);
+
+// The records by the day they name, the first of a day kept, in date order
+// (which ties and runs depend on); records that name no day are left out.
+using RecordsByDay = std::map<QDate, const nlohmann::json*>;
+RecordsByDay records_by_day(const std::vector<nlohmann::json>& records);
+// The same figures from records filed once, for a caller that cuts one set
+// of records into many periods.
+PeriodFigures period_figures(const RecordsByDay& records, QDate from, QDate to);
 
 // One line of the summary as the report prints it: a label and its figure.
 struct SummaryLine {
