@@ -206,7 +206,7 @@ void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
     if (normals) {
         add_against_normal(pdf, records, facts.from, facts.to, *normals);
     }
-    add_chart_page(pdf, records);
+    add_chart_page(pdf, records, normals && normals->normals ? &*normals->normals : nullptr);
 }
 
 }  // namespace zorva

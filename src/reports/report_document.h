@@ -62,7 +62,8 @@ PdfProperties report_properties(const ReportFacts& facts);
 // The whole report on a document whose fonts are registered: the page
 // header and footer and the document's properties from `facts`, the
 // table, the disclaimer, the period's summary with the comparison against
-// `normals` (none at all when not given) and the chart page. Nothing here
+// `normals` (none at all when not given) and the chart page, which shows
+// the normal too when there is one. Nothing here
 // needs a window: tests and benchmarks lay out reports with it as the export
 // does.
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
