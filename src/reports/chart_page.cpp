@@ -127,26 +127,9 @@ void draw_band(PdfDocument& pdf, const ChartFrame& frame, std::vector<ChartPoint
     }
 }
 
-// `path` drawn in dashes that run on from one segment to the next.
 void draw_dashed(PdfDocument& pdf, const std::vector<QPointF>& path) {
-    double into_pattern = 0;  // how far along the current dash and gap
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const QPointF from = path[i - 1];
-        const QPointF step = path[i] - from;
-        const double length = std::hypot(step.x(), step.y());
-        double done = 0;
-        while (done < length) {
-            const double left_in_part =
-                into_pattern < kDash ? kDash - into_pattern : kDash + kDashGap - into_pattern;
-            const double part = std::min(left_in_part, length - done);
-            if (into_pattern < kDash) {
-                const QPointF a = from + step * (done / length);
-                const QPointF b = from + step * ((done + part) / length);
-                pdf.line(a.x(), a.y(), b.x(), b.y());
-            }
-            done += part;
-            into_pattern = std::fmod(into_pattern + part, kDash + kDashGap);
-        }
+    if (path.size() >= 2) {
+        pdf.dashed_polyline(path, kDash, kDashGap);
     }
 }
 
