@@ -106,6 +106,10 @@ void add_report_disclaimer(PDFReport& pdf) {
 
 void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
                         QDate to) {
+    add_period_summary(pdf, records_by_day(records), from, to);
+}
+
+void add_period_summary(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to) {
     constexpr double kLabelWidth = kSummaryLabelWidth;
     constexpr double kRowHeight = kSummaryRowHeight;
     pdf.add_page();
@@ -132,12 +136,22 @@ void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& recor
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 }
 
-void add_against_normal(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
-                        QDate to, const NormalsOutcome& normals) {
+void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to,
+                        const NormalsOutcome& normals) {
     constexpr double kGap = 5;
     constexpr double kTitleHeight = 8;
-    const double left = 10;
-    const double right = pdf.page_width() - 10;
+    constexpr double kHeaderHeight = 6;
+    constexpr double kRowHeight = 5;
+    constexpr double kNoteHeight = 4.5;
+    // Period, mean, difference, total, percentage, class: one row a month,
+    // as narrow as the report's table rows, so that ten years take pages of
+    // table and not a booklet of lines.
+    constexpr double kWidths[] = {32, 27, 27, 22, 20, 34};
+    double width = 0;
+    for (const double column : kWidths) {
+        width += column;
+    }
+    const double left = 10 + std::max(0.0, (pdf.page_width() - 20 - width) / 2);
     pdf.set_text_color(0, 0, 0);
     if (!normals.normals) {
         pdf.ln(kGap);
@@ -149,25 +163,55 @@ void add_against_normal(PDFReport& pdf, const std::vector<nlohmann::json>& recor
         return;
     }
     // The heading never stands alone at the foot of a page.
-    if (pdf.fits_on_page(kGap + kTitleHeight + kSummaryRowHeight)) {
+    if (pdf.fits_on_page(kGap + kTitleHeight + kHeaderHeight + kRowHeight)) {
         pdf.ln(kGap);
     } else {
         pdf.add_page();
     }
     pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 11);
     pdf.cell(0, kTitleHeight, kAgainstNormalTitle, false, PdfDocument::Next::Below);
+
+    pdf.set_x(left);
+    pdf.set_fill_color(240, 240, 240);
+    pdf.set_draw_color(170, 170, 170);
+    // Only faces and sizes the report already uses: each new one costs the
+    // writer more than the rows it sets.
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
+    for (int column = 0; column < kAgainstNormalHeadings.size(); ++column) {
+        pdf.cell(kWidths[column], kHeaderHeight, kAgainstNormalHeadings[column], true,
+                 PdfDocument::Next::Right, PdfDocument::Align::Center, true);
+    }
+    pdf.ln(kHeaderHeight);
     pdf.set_draw_color(210, 210, 210);
+
     const PeriodAgainstNormal comparison =
         period_against_normal(records, from, to, *normals.normals);
-    for (const SummaryLine& line : against_normal_lines(comparison)) {
+    const std::vector<AgainstNormalRow> rows = against_normal_rows(comparison);
+    for (const AgainstNormalRow& row : rows) {
+        const double height = kRowHeight + (row.note.isEmpty() ? 0 : kNoteHeight);
+        // A note stays with its row.
+        if (!pdf.fits_on_page(height)) {
+            pdf.add_page();
+        }
         pdf.set_x(left);
-        pdf.set_font(PDFReport::kFamily, QString(), 9);
-        pdf.cell(kSummaryLabelWidth, kSummaryRowHeight, line.label);
-        pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
-        pdf.cell(0, kSummaryRowHeight, line.value, false, PdfDocument::Next::Below);
-        pdf.line(left, pdf.get_y(), right, pdf.get_y());
+        pdf.set_font(PDFReport::kFamily, QString(), 8);
+        const QString cells[] = {row.period, row.mean,    row.difference,
+                                 row.total,  row.percent, row.precipitation_class};
+        // Rows ruled below, as the summary's lines are, rather than boxed cell
+        // by cell: a ten-year table draws a tenth of the shapes.
+        for (int column = 0; column < 6; ++column) {
+            pdf.cell(kWidths[column], kRowHeight, cells[column], false, PdfDocument::Next::Right,
+                     PdfDocument::Align::Center);
+        }
+        pdf.ln(kRowHeight);
+        if (!row.note.isEmpty()) {
+            pdf.set_x(left);
+            pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+            pdf.cell(width, kNoteHeight, row.note, false, PdfDocument::Next::Below);
+        }
+        pdf.line(left, pdf.get_y(), left + width, pdf.get_y());
     }
-    pdf.ln(3);
+    pdf.ln(1.5);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
     pdf.set_text_color(90, 90, 90);
     pdf.multi_cell(0, 4.5, against_normal_note());
@@ -202,9 +246,11 @@ void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
     pdf.add_page();
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);
-    add_period_summary(pdf, records, facts.from, facts.to);
+    // Every record's day read once, for the summary and the comparison.
+    const RecordsByDay days = records_by_day(records);
+    add_period_summary(pdf, days, facts.from, facts.to);
     if (normals) {
-        add_against_normal(pdf, records, facts.from, facts.to, *normals);
+        add_against_normal(pdf, days, facts.from, facts.to, *normals);
     }
     add_chart_page(pdf, records, normals && normals->normals ? &*normals->normals : nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "archive/weather_source.h"
 #include "pdf/pdf_properties.h"
+#include "rules/period_summary.h"
 
 namespace zorva {
 
@@ -49,12 +50,15 @@ void add_report_disclaimer(PDFReport& pdf);
 // `from` to `to` (rules/period_summary.h) and the note that defines them.
 void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
                         QDate to);
+// The same from records filed by day once, which the comparison with the
+// normal reads too.
+void add_period_summary(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to);
 
 // "Na tle normy 1991–2020" below the summary: each month of the period from
 // `from` to `to` and the whole period against the place's climate normal
 // (rules/normal_comparison.h), or, without normals, one line that says why.
-void add_against_normal(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
-                        QDate to, const NormalsOutcome& normals);
+void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to,
+                        const NormalsOutcome& normals);
 
 // The document's title, author, subject and keywords.
 PdfProperties report_properties(const ReportFacts& facts);

@@ -12,49 +12,14 @@ namespace {
 
 const char* const kMissing = "brak danych";
 
-QString with_unit(const QString& number, const char* unit) {
-    return number + UNIT_SPACE + QString::fromUtf8(unit);
-}
-
 QString days_text(int days) {
     return QString::number(days) + UNIT_SPACE +
            (days == 1 ? QStringLiteral("dzień") : QStringLiteral("dni"));
 }
 
-QString lacking_after(const QString& text, int lacking) {
-    if (lacking <= 0) {
-        return text;
-    }
-    return text + QStringLiteral("; brak danych: ") + days_text(lacking);
-}
-
-QString difference_text(const std::optional<double>& difference) {
-    return difference
-               ? QStringLiteral("od normy ") + with_unit(signed_one_decimal_text(*difference), "°C")
-               : QStringLiteral("brak normy");
-}
-
-QString percent_text(const std::optional<double>& percent) {
-    if (!percent) {
-        return QStringLiteral("brak normy");
-    }
-    const double shown = printed_percent(*percent);
-    return with_unit(one_decimal_text(shown), "%") + QStringLiteral(" normy: ") +
-           precipitation_class(shown);
-}
-
-QString temperature_text(const MonthAgainstNormal& month) {
-    if (!month.mean_tavg) {
-        return QString::fromUtf8(kMissing);
-    }
-    std::optional<double> difference;
-    if (month.normal_tavg) {
-        difference = *month.mean_tavg - *month.normal_tavg;
-    }
-    const QString figure = with_unit(one_decimal_text(*month.mean_tavg), "°C");
-    const QString separator = difference ? QStringLiteral(", ") : QStringLiteral("; ");
-    return lacking_after(figure + separator + difference_text(difference), month.lacking_tavg);
-}
+// The table's word for a figure that does not apply ("-"), as the report's
+// table writes a gap.
+const QString kGap = QStringLiteral("-");
 
 std::optional<double> percent_of(double total, const std::optional<double>& normal) {
     // A normal of no precipitation at all has no percentage.
@@ -64,14 +29,34 @@ std::optional<double> percent_of(double total, const std::optional<double>& norm
     return total / *normal * 100;
 }
 
-QString precipitation_text(const MonthAgainstNormal& month) {
-    if (!month.total_prcp) {
-        return QString::fromUtf8(kMissing);
+// A row's temperature and precipitation cells from its figures and its
+// normal: a figure without a value is "brak danych" and its comparison "-";
+// a figure without a normal is compared as "brak normy".
+void fill_cells(AgainstNormalRow& row, const std::optional<double>& mean,
+                const std::optional<double>& difference, bool tavg_normal,
+                const std::optional<double>& total, const std::optional<double>& percent,
+                bool prcp_normal) {
+    const QString missing = QString::fromUtf8(kMissing);
+    const QString no_normal = QStringLiteral("brak normy");
+    row.mean = mean ? one_decimal_text(*mean) : missing;
+    row.difference = !mean ? kGap : !tavg_normal ? no_normal : signed_one_decimal_text(*difference);
+    row.total = total ? one_decimal_text(*total) : missing;
+    row.percent = kGap;
+    row.precipitation_class = kGap;
+    if (total && (!prcp_normal || !percent)) {
+        row.percent = no_normal;
+    } else if (total) {
+        const double shown = printed_percent(*percent);
+        row.percent = one_decimal_text(shown);
+        row.precipitation_class = precipitation_class(shown);
     }
-    const std::optional<double> percent = percent_of(*month.total_prcp, month.normal_prcp);
-    const QString figure = with_unit(one_decimal_text(*month.total_prcp), "mm");
-    const QString separator = percent ? QStringLiteral(", ") : QStringLiteral("; ");
-    return lacking_after(figure + separator + percent_text(percent), month.lacking_prcp);
+}
+
+// Days without a value, said as the summary's figures say them.
+void add_lacking(QStringList& notes, const char* what, int lacking, bool any_value) {
+    if (lacking > 0 && any_value) {
+        notes << QString::fromUtf8(what) + QStringLiteral(" – brak danych: ") + days_text(lacking);
+    }
 }
 
 }  // namespace
@@ -89,18 +74,23 @@ double printed_percent(double percent) {
 
 PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& records, QDate from,
                                           QDate to, const ClimateNormals& normals) {
+    return period_against_normal(records_by_day(records), from, to, normals);
+}
+
+PeriodAgainstNormal period_against_normal(const RecordsByDay& days, QDate from, QDate to,
+                                          const ClimateNormals& normals) {
     PeriodAgainstNormal comparison;
     if (!from.isValid() || !to.isValid() || to < from) {
         return comparison;
     }
     double weighted_difference = 0;
+    double weighted_mean = 0;
     int days_with_tavg = 0;
     bool tavg_normal_everywhere = true;
     double total_prcp = 0;
     int days_with_prcp = 0;
     double normal_prcp = 0;
     bool prcp_normal_everywhere = true;
-    const RecordsByDay days = records_by_day(records);
     for (QDate first(from.year(), from.month(), 1); first <= to; first = first.addMonths(1)) {
         const QDate last = first.addDays(first.daysInMonth() - 1);
         const QDate covered_first = std::max(first, from);
@@ -130,6 +120,7 @@ PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& rec
             } else {
                 tavg_normal_everywhere = false;
             }
+            weighted_mean += known_tavg * *month.mean_tavg;
             days_with_tavg += known_tavg;
         }
         if (month.total_prcp) {
@@ -145,8 +136,14 @@ PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& rec
         comparison.lacking_prcp += month.lacking_prcp;
         comparison.months.push_back(month);
     }
-    if (days_with_tavg > 0 && tavg_normal_everywhere) {
-        comparison.tavg_difference = weighted_difference / days_with_tavg;
+    if (days_with_tavg > 0) {
+        comparison.mean_tavg = weighted_mean / days_with_tavg;
+        if (tavg_normal_everywhere) {
+            comparison.tavg_difference = weighted_difference / days_with_tavg;
+        }
+    }
+    if (days_with_prcp > 0) {
+        comparison.total_prcp = total_prcp;
     }
     if (days_with_prcp > 0 && prcp_normal_everywhere && normal_prcp > 0) {
         comparison.prcp_percent = total_prcp / normal_prcp * 100;
@@ -154,41 +151,49 @@ PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& rec
     return comparison;
 }
 
-std::vector<SummaryLine> against_normal_lines(const PeriodAgainstNormal& comparison) {
-    std::vector<SummaryLine> lines;
+std::vector<AgainstNormalRow> against_normal_rows(const PeriodAgainstNormal& comparison) {
+    std::vector<AgainstNormalRow> rows;
     for (const MonthAgainstNormal& month : comparison.months) {
-        const QString name =
-            month_name(month.month) + QLatin1Char(' ') + QString::number(month.year);
-        if (month.days_covered < month.days_in_month) {
-            lines.push_back({name, QStringLiteral("niepełny miesiąc: %1 z %2 dni")
-                                       .arg(month.days_covered)
-                                       .arg(month.days_in_month)});
+        AgainstNormalRow row;
+        row.period = month_name(month.month) + QLatin1Char(' ') + QString::number(month.year);
+        std::optional<double> difference;
+        if (month.mean_tavg && month.normal_tavg) {
+            difference = *month.mean_tavg - *month.normal_tavg;
         }
-        lines.push_back({name + QStringLiteral(" – temperatura średnia"), temperature_text(month)});
-        lines.push_back({name + QStringLiteral(" – suma opadów"), precipitation_text(month)});
+        std::optional<double> percent;
+        if (month.total_prcp) {
+            percent = percent_of(*month.total_prcp, month.normal_prcp);
+        }
+        fill_cells(row, month.mean_tavg, difference, month.normal_tavg.has_value(),
+                   month.total_prcp, percent, month.normal_prcp.has_value());
+        QStringList notes;
+        if (month.days_covered < month.days_in_month) {
+            notes << QStringLiteral("niepełny miesiąc: %1 z %2 dni")
+                         .arg(month.days_covered)
+                         .arg(month.days_in_month);
+        }
+        add_lacking(notes, "temperatura", month.lacking_tavg, month.mean_tavg.has_value());
+        add_lacking(notes, "opad", month.lacking_prcp, month.total_prcp.has_value());
+        row.note = notes.join(QStringLiteral("; "));
+        rows.push_back(row);
     }
-    const bool any_tavg = std::any_of(comparison.months.begin(), comparison.months.end(),
-                                      [](const MonthAgainstNormal& m) { return m.mean_tavg; });
-    const bool any_prcp = std::any_of(comparison.months.begin(), comparison.months.end(),
-                                      [](const MonthAgainstNormal& m) { return m.total_prcp; });
-    lines.push_back({QStringLiteral("Cały okres – temperatura średnia"),
-                     any_tavg ? lacking_after(difference_text(comparison.tavg_difference),
-                                              comparison.lacking_tavg)
-                              : QString::fromUtf8(kMissing)});
-    lines.push_back(
-        {QStringLiteral("Cały okres – suma opadów"),
-         any_prcp ? lacking_after(percent_text(comparison.prcp_percent), comparison.lacking_prcp)
-                  : QString::fromUtf8(kMissing)});
-    return lines;
+    AgainstNormalRow whole;
+    whole.period = QStringLiteral("Cały okres");
+    fill_cells(whole, comparison.mean_tavg, comparison.tavg_difference,
+               comparison.tavg_difference.has_value(), comparison.total_prcp,
+               comparison.prcp_percent, comparison.prcp_percent.has_value());
+    QStringList notes;
+    add_lacking(notes, "temperatura", comparison.lacking_tavg, comparison.mean_tavg.has_value());
+    add_lacking(notes, "opad", comparison.lacking_prcp, comparison.total_prcp.has_value());
+    whole.note = notes.join(QStringLiteral("; "));
+    rows.push_back(whole);
+    return rows;
 }
 
 QString against_normal_note() {
     return QStringLiteral(
-        "Temperatura: różnica średniej od średniej wieloletniej miesiąca (cały okres: każdy dzień "
-        "z równą wagą). Opad: suma w % normy miesiąca, dla niepełnego miesiąca proporcjonalnie do "
-        "liczby dni; klasy wg Kaczorowskiej: poniżej 25 % skrajnie suchy, 25–50 % bardzo suchy, "
-        "50–75 % suchy, 75–125 % normalny, 125–150 % wilgotny, 150–200 % bardzo wilgotny, od "
-        "200 % skrajnie wilgotny (dolna granica należy do klasy).");
+        "Niepełny miesiąc: norma opadu proporcjonalnie do liczby dni. Klasy opadu wg "
+        "Kaczorowskiej, dolna granica należy do klasy.");
 }
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -35,6 +36,10 @@ struct MonthAgainstNormal {
 
 struct PeriodAgainstNormal {
     std::vector<MonthAgainstNormal> months;  // in calendar order
+    // The period's mean of the daily means and its precipitation total, as
+    // the summary has them.
+    std::optional<double> mean_tavg;
+    std::optional<double> total_prcp;
     // The mean of each day's mean temperature less its month's normal, so
     // that every day weighs the same; missing when a month with known days
     // has no normal mean.
@@ -48,6 +53,10 @@ struct PeriodAgainstNormal {
 
 PeriodAgainstNormal period_against_normal(const std::vector<nlohmann::json>& records, QDate from,
                                           QDate to, const ClimateNormals& normals);
+// The same from records filed by day once (period_summary.h), as the
+// report's summary files them.
+PeriodAgainstNormal period_against_normal(const RecordsByDay& records, QDate from, QDate to,
+                                          const ClimateNormals& normals);
 
 // A difference as printed: one decimal, its sign always written ("+1.3",
 // "-0.4"), and no sign for a difference that rounds to zero ("0.0").
@@ -60,12 +69,30 @@ double printed_percent(double percent);
 // The heading of the comparison block.
 inline const QString kAgainstNormalTitle = QStringLiteral("Na tle normy 1991–2020");
 
-// The comparison as the summary page prints it: for each month a line of its
-// temperature ("3.1 °C, od normy +1.3 °C") and one of its precipitation
-// ("30.4 mm, 85.0 % normy: normalny"), a partial month preceded by a line
-// that says so ("niepełny miesiąc: 12 z 31 dni"); then the same two for the
-// whole period. Lacking days are said as the summary's own figures say them.
-std::vector<SummaryLine> against_normal_lines(const PeriodAgainstNormal& comparison);
+// One row of the comparison's table: a month, or the whole period last.
+struct AgainstNormalRow {
+    QString period;               // "Styczeń 2025", "Cały okres"
+    QString mean;                 // "-0.1" (°C), or "brak danych"
+    QString difference;           // "+1.8" (°C), "brak normy", or "-" without a mean
+    QString total;                // "24.0" (mm), or "brak danych"
+    QString percent;              // "200.0", "brak normy", or "-" without a total
+    QString precipitation_class;  // "skrajnie wilgotny", or "-"
+    // Printed under the row when not empty: "niepełny miesiąc: 12 z 31 dni",
+    // and the days a figure lacked ("temperatura – brak danych: 1 dzień"),
+    // joined by "; ".
+    QString note;
+};
+
+// The table's column headings, in the order of AgainstNormalRow's cells.
+// Units stand in the headings, as in the report's table.
+inline const QStringList kAgainstNormalHeadings = {
+    QStringLiteral("Okres"),     QStringLiteral("Temp. śr. [°C]"), QStringLiteral("Od normy [°C]"),
+    QStringLiteral("Opad [mm]"), QStringLiteral("% normy"),        QStringLiteral("Klasa opadu")};
+
+// The comparison as the summary page prints it: a row for each month, then
+// one for the whole period. Numbers as the summary writes them, without
+// their units.
+std::vector<AgainstNormalRow> against_normal_rows(const PeriodAgainstNormal& comparison);
 
 // The note under the block: what the percentages and classes mean.
 QString against_normal_note();

@@ -71,18 +71,18 @@ namespace {
 // The section for the mixed months, worked out by hand from the fixtures:
 // January's 11 known means average -1/11 = -0.09 °C against -1.9; its 24 mm
 // against 31 mm x 12/31 = 12 mm. February's 10 days at -3.0 °C against -1.0;
-// 2.8 mm against 28 mm x 10/28 = 10 mm. The period: (11 x 1.809 - 10 x 2.0)
-// / 21 = -0.005 °C, and 26.8 mm against 22 mm.
+// 2.8 mm against 28 mm x 10/28 = 10 mm. The period: a mean of -31/21 =
+// -1.48 °C, (11 x 1.809 - 10 x 2.0) / 21 = -0.005 °C from the normal, and
+// 26.8 mm against 22 mm.
 const char* const kMixedMonthsSection =
     "Na tle normy 1991–2020\n"
-    "Styczeń 2025 niepełny miesiąc: 12 z 31 dni\n"
-    "Styczeń 2025 – temperatura średnia -0.1 °C, od normy +1.8 °C; brak danych: 1 dzień\n"
-    "Styczeń 2025 – suma opadów 24.0 mm, 200.0 % normy: skrajnie wilgotny\n"
-    "Luty 2025 niepełny miesiąc: 10 z 28 dni\n"
-    "Luty 2025 – temperatura średnia -3.0 °C, od normy -2.0 °C\n"
-    "Luty 2025 – suma opadów 2.8 mm, 28.0 % normy: bardzo suchy\n"
-    "Cały okres – temperatura średnia od normy 0.0 °C; brak danych: 1 dzień\n"
-    "Cały okres – suma opadów 121.8 % normy: normalny\n";
+    "Okres Temp. śr. [°C] Od normy [°C] Opad [mm] % normy Klasa opadu\n"
+    "Styczeń 2025 -0.1 +1.8 24.0 200.0 skrajnie wilgotny\n"
+    "niepełny miesiąc: 12 z 31 dni; temperatura – brak danych: 1 dzień\n"
+    "Luty 2025 -3.0 -2.0 2.8 28.0 bardzo suchy\n"
+    "niepełny miesiąc: 10 z 28 dni\n"
+    "Cały okres -1.5 0.0 26.8 121.8 normalny\n"
+    "temperatura – brak danych: 1 dzień\n";
 
 }  // namespace
 
@@ -107,7 +107,7 @@ void AgainstNormalTest::each_month_against_the_normal() {
     // After the summary's own figures, which stay as they were.
     QVERIFY(text.indexOf(QStringLiteral("Suma opadów 26.8 mm")) <
             text.indexOf(QStringLiteral("Na tle normy")));
-    QVERIFY(text.contains(QStringLiteral("klasy wg Kaczorowskiej")));
+    QVERIFY(text.contains(QStringLiteral("Klasy opadu wg Kaczorowskiej")));
     QCOMPARE(normals_requests(), 1);
 
     // The normal does not change: a second report asks the service no more.

@@ -32,11 +32,18 @@ QString shown(const QString& text) {
     return result.replace(QLatin1Char('~'), UNIT_SPACE);
 }
 
-// The lines as "label | value", one a line.
-QString joined(const std::vector<SummaryLine>& lines) {
+// The rows as "period | mean | difference | total | percent | class", each
+// followed by " [note]" when it has one, one a line.
+QString joined(const std::vector<AgainstNormalRow>& rows) {
     QStringList texts;
-    for (const SummaryLine& line : lines) {
-        texts << line.label + QStringLiteral(" | ") + line.value;
+    for (const AgainstNormalRow& row : rows) {
+        QString text = QStringList{row.period, row.mean,    row.difference,
+                                   row.total,  row.percent, row.precipitation_class}
+                           .join(QStringLiteral(" | "));
+        if (!row.note.isEmpty()) {
+            text += QStringLiteral(" [") + row.note + QLatin1Char(']');
+        }
+        texts << text;
     }
     return texts.join(QLatin1Char('\n'));
 }
@@ -76,8 +83,8 @@ class NormalComparisonTest : public QObject {
     void precipitation_class_edges();
     void signed_difference_data();
     void signed_difference();
-    void lines_of_a_period_data();
-    void lines_of_a_period();
+    void rows_of_a_period_data();
+    void rows_of_a_period();
     void pro_rated_normal_follows_the_days_covered();
 };
 
@@ -126,7 +133,7 @@ void NormalComparisonTest::signed_difference() {
     QCOMPARE(signed_one_decimal_text(difference), expected);
 }
 
-void NormalComparisonTest::lines_of_a_period_data() {
+void NormalComparisonTest::rows_of_a_period_data() {
     QTest::addColumn<QString>("records");
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
@@ -140,31 +147,24 @@ void NormalComparisonTest::lines_of_a_period_data() {
         QTest::newRow("partial month pro-rated")
             << every_day({2024, 3, 20}, {2024, 3, 31}, "5.0", "2.0") << QDate(2024, 3, 20)
             << QDate(2024, 3, 31) << normals
-            << "Marzec 2024 | niepełny miesiąc: 12 z 31 dni\n"
-               "Marzec 2024 – temperatura średnia | 5.0~°C, od normy +1.3~°C\n"
-               "Marzec 2024 – suma opadów | 24.0~mm, 100.0~% normy: normalny\n"
-               "Cały okres – temperatura średnia | od normy +1.3~°C\n"
-               "Cały okres – suma opadów | 100.0~% normy: normalny";
+            << "Marzec 2024 | 5.0 | +1.3 | 24.0 | 100.0 | normalny"
+               " [niepełny miesiąc: 12 z 31 dni]\n"
+               "Cały okres | 5.0 | +1.3 | 24.0 | 100.0 | normalny";
     }
     {
         // 29 days of a leap February; a difference of -0.04 prints without a sign.
         ClimateNormals normals;
         set_normal(normals, 2, 0.04, 38.0);
-        QTest::newRow("leap February, whole")
-            << every_day({2024, 2, 1}, {2024, 2, 29}, "0", "1.0") << QDate(2024, 2, 1)
-            << QDate(2024, 2, 29) << normals
-            << "Luty 2024 – temperatura średnia | 0.0~°C, od normy 0.0~°C\n"
-               "Luty 2024 – suma opadów | 29.0~mm, 76.3~% normy: normalny\n"
-               "Cały okres – temperatura średnia | od normy 0.0~°C\n"
-               "Cały okres – suma opadów | 76.3~% normy: normalny";
+        QTest::newRow("leap February, whole") << every_day({2024, 2, 1}, {2024, 2, 29}, "0", "1.0")
+                                              << QDate(2024, 2, 1) << QDate(2024, 2, 29) << normals
+                                              << "Luty 2024 | 0.0 | 0.0 | 29.0 | 76.3 | normalny\n"
+                                                 "Cały okres | 0.0 | 0.0 | 29.0 | 76.3 | normalny";
         QTest::newRow("leap February, partial")
             << every_day({2024, 2, 20}, {2024, 2, 29}, "0", "1.0") << QDate(2024, 2, 20)
             << QDate(2024, 2, 29) << normals
-            << "Luty 2024 | niepełny miesiąc: 10 z 29 dni\n"
-               "Luty 2024 – temperatura średnia | 0.0~°C, od normy 0.0~°C\n"
-               "Luty 2024 – suma opadów | 10.0~mm, 76.3~% normy: normalny\n"
-               "Cały okres – temperatura średnia | od normy 0.0~°C\n"
-               "Cały okres – suma opadów | 76.3~% normy: normalny";
+            << "Luty 2024 | 0.0 | 0.0 | 10.0 | 76.3 | normalny"
+               " [niepełny miesiąc: 10 z 29 dni]\n"
+               "Cały okres | 0.0 | 0.0 | 10.0 | 76.3 | normalny";
     }
     {
         // Exactly 50 % and 125 %: each class holds its lower edge.
@@ -175,14 +175,11 @@ void NormalComparisonTest::lines_of_a_period_data() {
             << record("2023-12-30", "1.0", "0.5") + "," + record("2023-12-31", "3.0", "0.5") + "," +
                    record("2024-01-01", "-1.0", "5.0") + "," + record("2024-01-02", "-3.0", "0.0")
             << QDate(2023, 12, 30) << QDate(2024, 1, 2) << normals
-            << "Grudzień 2023 | niepełny miesiąc: 2 z 31 dni\n"
-               "Grudzień 2023 – temperatura średnia | 2.0~°C, od normy +1.5~°C\n"
-               "Grudzień 2023 – suma opadów | 1.0~mm, 50.0~% normy: suchy\n"
-               "Styczeń 2024 | niepełny miesiąc: 2 z 31 dni\n"
-               "Styczeń 2024 – temperatura średnia | -2.0~°C, od normy -0.5~°C\n"
-               "Styczeń 2024 – suma opadów | 5.0~mm, 125.0~% normy: wilgotny\n"
-               "Cały okres – temperatura średnia | od normy +0.5~°C\n"
-               "Cały okres – suma opadów | 100.0~% normy: normalny";
+            << "Grudzień 2023 | 2.0 | +1.5 | 1.0 | 50.0 | suchy"
+               " [niepełny miesiąc: 2 z 31 dni]\n"
+               "Styczeń 2024 | -2.0 | -0.5 | 5.0 | 125.0 | wilgotny"
+               " [niepełny miesiąc: 2 z 31 dni]\n"
+               "Cały okres | 0.0 | +0.5 | 6.0 | 100.0 | normalny";
     }
     {
         // Three January days at +2.0 and one February day at -2.0 make +1.0
@@ -194,14 +191,11 @@ void NormalComparisonTest::lines_of_a_period_data() {
             << every_day({2024, 1, 29}, {2024, 1, 31}, "2.0", "-") + "," +
                    record("2024-02-01", "0.0", "null")
             << QDate(2024, 1, 29) << QDate(2024, 2, 1) << normals
-            << "Styczeń 2024 | niepełny miesiąc: 3 z 31 dni\n"
-               "Styczeń 2024 – temperatura średnia | 2.0~°C, od normy +2.0~°C\n"
-               "Styczeń 2024 – suma opadów | brak danych\n"
-               "Luty 2024 | niepełny miesiąc: 1 z 29 dni\n"
-               "Luty 2024 – temperatura średnia | 0.0~°C, od normy -2.0~°C\n"
-               "Luty 2024 – suma opadów | brak danych\n"
-               "Cały okres – temperatura średnia | od normy +1.0~°C\n"
-               "Cały okres – suma opadów | brak danych";
+            << "Styczeń 2024 | 2.0 | +2.0 | brak danych | - | -"
+               " [niepełny miesiąc: 3 z 31 dni]\n"
+               "Luty 2024 | 0.0 | -2.0 | brak danych | - | -"
+               " [niepełny miesiąc: 1 z 29 dni]\n"
+               "Cały okres | 1.5 | +1.0 | brak danych | - | -";
     }
     {
         ClimateNormals normals;  // no April at all
@@ -209,10 +203,10 @@ void NormalComparisonTest::lines_of_a_period_data() {
         QTest::newRow("month missing from the normal, days lacking")
             << record("2024-04-01", "10.0", "3.0") + "," + record("2024-04-02", "11.0", "null")
             << QDate(2024, 4, 1) << QDate(2024, 4, 30) << normals
-            << "Kwiecień 2024 – temperatura średnia | 10.5~°C; brak normy; brak danych: 28~dni\n"
-               "Kwiecień 2024 – suma opadów | 3.0~mm; brak normy; brak danych: 29~dni\n"
-               "Cały okres – temperatura średnia | brak normy; brak danych: 28~dni\n"
-               "Cały okres – suma opadów | brak normy; brak danych: 29~dni";
+            << "Kwiecień 2024 | 10.5 | brak normy | 3.0 | brak normy | -"
+               " [temperatura – brak danych: 28~dni; opad – brak danych: 29~dni]\n"
+               "Cały okres | 10.5 | brak normy | 3.0 | brak normy | -"
+               " [temperatura – brak danych: 28~dni; opad – brak danych: 29~dni]";
     }
     {
         // 74.96 % prints as 75.0 % and is classed as printed.
@@ -221,25 +215,22 @@ void NormalComparisonTest::lines_of_a_period_data() {
         QTest::newRow("null mean in the normal, percentage classed as printed")
             << record("2024-06-10", "15.0", "74.96") << QDate(2024, 6, 1) << QDate(2024, 6, 30)
             << normals
-            << "Czerwiec 2024 – temperatura średnia | 15.0~°C; brak normy; brak danych: 29~dni\n"
-               "Czerwiec 2024 – suma opadów | 75.0~mm, 75.0~% normy: normalny; brak danych: "
-               "29~dni\n"
-               "Cały okres – temperatura średnia | brak normy; brak danych: 29~dni\n"
-               "Cały okres – suma opadów | 75.0~% normy: normalny; brak danych: 29~dni";
+            << "Czerwiec 2024 | 15.0 | brak normy | 75.0 | 75.0 | normalny"
+               " [temperatura – brak danych: 29~dni; opad – brak danych: 29~dni]\n"
+               "Cały okres | 15.0 | brak normy | 75.0 | 75.0 | normalny"
+               " [temperatura – brak danych: 29~dni; opad – brak danych: 29~dni]";
     }
     {
         ClimateNormals normals;
         set_normal(normals, 7, 18.0, 80.0);
         QTest::newRow("no records at all")
             << QString() << QDate(2024, 7, 1) << QDate(2024, 7, 31) << normals
-            << "Lipiec 2024 – temperatura średnia | brak danych\n"
-               "Lipiec 2024 – suma opadów | brak danych\n"
-               "Cały okres – temperatura średnia | brak danych\n"
-               "Cały okres – suma opadów | brak danych";
+            << "Lipiec 2024 | brak danych | - | brak danych | - | -\n"
+               "Cały okres | brak danych | - | brak danych | - | -";
     }
 }
 
-void NormalComparisonTest::lines_of_a_period() {
+void NormalComparisonTest::rows_of_a_period() {
     QFETCH(QString, records);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
@@ -247,15 +238,15 @@ void NormalComparisonTest::lines_of_a_period() {
     QFETCH(QString, expected);
     const PeriodAgainstNormal comparison = period_against_normal(
         parsed(QLatin1Char('[') + records + QLatin1Char(']')), from, to, normals);
-    QCOMPARE(joined(against_normal_lines(comparison)), shown(expected));
+    QCOMPARE(joined(against_normal_rows(comparison)), shown(expected));
 }
 
 void NormalComparisonTest::pro_rated_normal_follows_the_days_covered() {
     ClimateNormals normals;
     set_normal(normals, 2, 1.0, 58.0);
     set_normal(normals, 3, 1.0, 62.0);
-    const PeriodAgainstNormal comparison =
-        period_against_normal({}, QDate(2023, 2, 15), QDate(2023, 3, 10), normals);
+    const PeriodAgainstNormal comparison = period_against_normal(
+        std::vector<nlohmann::json>{}, QDate(2023, 2, 15), QDate(2023, 3, 10), normals);
     QCOMPARE(comparison.months.size(), std::size_t(2));
     // 14 of February 2023's 28 days, 10 of March's 31.
     QCOMPARE(comparison.months[0].days_covered, 14);
