@@ -57,10 +57,16 @@ struct NormalsOutcome {
 // from the program's current session, API host and archive.
 class WeatherSource {
   public:
-    // Each source is a new action for the archive.
-    WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive)
+    // Each source is a new action for the archive, unless it carries on the
+    // action an earlier source began (a report's normal after its records):
+    // a server that failed then is not tried again within the same action.
+    enum class Action { New, Same };
+    WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive,
+                  Action action = Action::New)
         : session_(session), api_host_(std::move(api_host)), archive_(archive) {
-        archive_.begin_action();
+        if (action == Action::New) {
+            archive_.begin_action();
+        }
     }
 
     // One day of one place. An answer status other than 200 comes back as

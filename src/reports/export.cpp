@@ -117,8 +117,9 @@ NormalsOutcome report_normals(ZorvaApp& app, const ReportRequest& request,
     } else if (outcome.archived) {
         not_asked = outcome.archived->reason;
     }
-    return weather_source(app).fetch_normals(request.locality->lat, request.locality->lon,
-                                             not_asked);
+    WeatherSource same_report(*app.http_meteostat, app.settings.api_host, *app.record_archive,
+                              WeatherSource::Action::Same);
+    return same_report.fetch_normals(request.locality->lat, request.locality->lon, not_asked);
 }
 
 // Writes the PDF report; false when the fonts are missing (the person was told).
