@@ -16,10 +16,12 @@
 // Writes a weather report of `records` from the parts the export lays out,
 // under fixed header and footer texts: table and disclaimer, the period's
 // summary page when `summary` is true, the chart page unless `charts` is
-// false (the export has both; the document properties are left out). No
-// window and no program: nothing here reaches the network.
+// false (the export has both; the document properties are left out), and
+// after the summary the comparison with `normals` when given. No window and
+// no program: nothing here reaches the network.
 inline void write_bench_report(const std::vector<nlohmann::json>& records, const QString& path,
-                               bool charts = true, bool summary = false) {
+                               bool charts = true, bool summary = false,
+                               const zorva::NormalsOutcome* normals = nullptr) {
     zorva::PDFReport pdf(zorva::report_logo_path(), QStringLiteral("Maków Mazowiecki | bench"));
     pdf.set_auto_page_break(true, 12);
     pdf.alias_nb_pages(QStringLiteral("{nb}"));
@@ -39,10 +41,16 @@ inline void write_bench_report(const std::vector<nlohmann::json>& records, const
             return QDate::fromString(
                 QString::fromStdString(records[index]["date"].get<std::string>()), Qt::ISODate);
         };
-        zorva::add_period_summary(pdf, records, day(0), day(records.size() - 1));
+        // As the export: every record's day read once for both.
+        const zorva::RecordsByDay days = zorva::records_by_day(records);
+        zorva::add_period_summary(pdf, days, day(0), day(records.size() - 1));
+        if (normals != nullptr) {
+            zorva::add_against_normal(pdf, days, day(0), day(records.size() - 1), *normals);
+        }
     }
     if (charts) {
-        zorva::add_chart_page(pdf, records);
+        zorva::add_chart_page(
+            pdf, records, normals != nullptr && normals->normals ? &*normals->normals : nullptr);
     }
     pdf.output(path);
 }
