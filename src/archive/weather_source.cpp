@@ -153,10 +153,18 @@ NormalsOutcome WeatherSource::fetch_normals(double lat, double lon,
         archive_.store_normals(place, body, local_now());
         outcome.normals = std::move(normals);
     } catch (const std::exception& failure) {
+        // Said in a few words: the report has one line for it, and a
+        // failure's own text may run to a whole address.
+        const auto* refused = dynamic_cast<const RequestFailure*>(&failure);
         const std::optional<ServiceUnavailable> reason = unavailable_by_failure(failure);
-        missing_because(reason ? unavailable_cause_text(*reason)
-                               : QStringLiteral("serwis pogodowy nie podał normy (") +
-                                     describe(failure) + QLatin1Char(')'));
+        if (reason) {
+            missing_because(unavailable_cause_text(*reason));
+        } else if (refused != nullptr && refused->kind() == RequestFailure::Kind::Status) {
+            missing_because(QStringLiteral("serwis pogodowy odrzucił zapytanie o normę (%1)")
+                                .arg(refused->status()));
+        } else {
+            missing_because(QStringLiteral("nieczytelna odpowiedź serwisu pogodowego o normę"));
+        }
     }
     return outcome;
 }

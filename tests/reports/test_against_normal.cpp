@@ -135,6 +135,12 @@ void AgainstNormalTest::no_normals_at_all_data() {
     QTest::newRow("429") << "429" << QStringLiteral("limit zapytań serwisu wyczerpany") + tail;
     QTest::newRow("500") << "500" << QStringLiteral("błąd serwera Meteostat (500)") + tail;
     QTest::newRow("cut-off body") << "cut" << QStringLiteral("brak połączenia") + tail;
+    QTest::newRow("404") << "404"
+                         << QStringLiteral("serwis pogodowy odrzucił zapytanie o normę (404)") +
+                                tail;
+    QTest::newRow("unreadable answer")
+        << "unreadable"
+        << QStringLiteral("nieczytelna odpowiedź serwisu pogodowego o normę") + tail;
     QTest::newRow("no months") << "empty"
                                << QStringLiteral(
                                       "serwis pogodowy nie ma normy dla tej miejscowości.");
@@ -146,8 +152,11 @@ void AgainstNormalTest::no_normals_at_all() {
     QFETCH(QString, trouble);
     QFETCH(QString, line);
     Reply reply = Reply::ok(testworld::kNormals, "application/json");
-    if (trouble == QLatin1String("429") || trouble == QLatin1String("500")) {
+    if (trouble == QLatin1String("429") || trouble == QLatin1String("500") ||
+        trouble == QLatin1String("404")) {
         reply.status = trouble.toInt();
+    } else if (trouble == QLatin1String("unreadable")) {
+        reply.body = R"({"data":[{"month":1,"tavg":"-1.9"}]})";
     } else if (trouble == QLatin1String("cut")) {
         reply.cut(200);
     } else if (trouble == QLatin1String("empty")) {
