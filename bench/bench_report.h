@@ -16,10 +16,12 @@
 // Writes a weather report of `records` from the parts the export lays out,
 // in the report's own page frame (a fixed moment in its footer): table and disclaimer, the period's
 // summary page when `summary` is true, the chart page unless `charts` is
-// false (the export has both; the document properties are left out). No
-// window and no program: nothing here reaches the network.
+// false (the export has both; the document properties are left out), and
+// after the summary the comparison with `normals` when given. No window and
+// no program: nothing here reaches the network.
 inline void write_bench_report(const std::vector<nlohmann::json>& records, const QString& path,
-                               bool charts = true, bool summary = false) {
+                               bool charts = true, bool summary = false,
+                               const zorva::NormalsOutcome* normals = nullptr) {
     zorva::PDFReport pdf(zorva::report_logo_path(), QString());
     const auto day = [&](std::size_t index) {
         return QDate::fromString(QString::fromStdString(records[index]["date"].get<std::string>()),
@@ -39,10 +41,16 @@ inline void write_bench_report(const std::vector<nlohmann::json>& records, const
     zorva::add_report_table(pdf, records);
     zorva::add_report_disclaimer(pdf);
     if (summary && !records.empty()) {
-        zorva::add_period_summary(pdf, records, from, to);
+        // As the export: every record's day read once for both.
+        const zorva::RecordsByDay days = zorva::records_by_day(records);
+        zorva::add_period_summary(pdf, days, from, to);
+        if (normals != nullptr) {
+            zorva::add_against_normal(pdf, days, from, to, *normals);
+        }
     }
     if (charts) {
-        zorva::add_chart_page(pdf, records);
+        zorva::add_chart_page(
+            pdf, records, normals != nullptr && normals->normals ? &*normals->normals : nullptr);
     }
     pdf.output(path);
 }

@@ -2,7 +2,8 @@
 // each against a one-day report measured in the same run; then, for ten
 // years, the report without its chart page beside plain Qt drawing the same
 // pages from a plan made beforehand (`QtTableBaseline`), the report without and with its chart
-// page, and the CSV of the same records beside the PDF.
+// page, without and with its comparison against the climate normal (read from an archive
+// file as the export reads it), and the CSV of the same records beside the PDF.
 //
 //   build/bench/report_bench [output-folder]
 
@@ -17,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "archive/sqlite_archive.h"
 #include "bench_report.h"
 #include "files/atomic_file.h"
 #include "look/resource_paths.h"
@@ -82,6 +84,24 @@ double milliseconds_of(const std::function<void()>& run) {
     clock.start();
     run();
     return clock.nsecsElapsed() / 1e6;
+}
+
+// A normals answer of the service's shape: twelve months, whole numbers and
+// decimals, a null sunshine.
+QByteArray normals_body() {
+    QByteArray body = R"({"meta":{},"data":[)";
+    for (int month = 1; month <= 12; ++month) {
+        body += QStringLiteral(R"(%1{"month":%2,"tavg":%3,"tmin":%4,"tmax":%5,"prcp":%6,)"
+                               R"("wspd":12.5,"pres":1016,"tsun":null})")
+                    .arg(month > 1 ? "," : "")
+                    .arg(month)
+                    .arg(-2.0 + month * 1.6)
+                    .arg(-5.0 + month * 1.4)
+                    .arg(1.0 + month * 1.9)
+                    .arg(28 + month * 4)
+                    .toUtf8();
+    }
+    return body + "]}";
 }
 
 // The records' texts as the service would send them.
@@ -172,6 +192,60 @@ int main(int argc, char** argv) {
         "3651 records, median of %zu rounds: without summary page %.1f ms, with %.1f ms: "
         "%+.1f %%\n",
         plain_runs.size(), plain_ms, summary_ms, (summary_ms / plain_ms - 1) * 100);
+
+    // The comparison against the normal beside the report without it, both
+    // with the summary page: rounds interleaved and alternating as above. The
+    // comparison's cost includes reading the normal from the archive file, as
+    // the export does for every report once the normal is kept.
+    SqliteArchive archive(folder + "/bench-archive.sqlite");
+    const ArchivePlace place{QStringLiteral("52.8661"), QStringLiteral("21.0998")};
+    if (!archive.store_normals(place, normals_body(), QDateTime::currentDateTime())) {
+        std::fprintf(stderr, "archiwum nie przyjęło normy\n");
+        return 1;
+    }
+    for (const int count : {31, 366, 3651}) {
+        const std::vector<nlohmann::json> data = count == 3651 ? decade : records(count);
+        // Each run writes a batch of reports, so that a short report's time is
+        // far above the clock's grain.
+        const int batch = count == 31 ? 12 : count == 366 ? 6 : 1;
+        const auto reports = [&](const NormalsOutcome* normals, const QString& name) {
+            for (int report = 0; report < batch; ++report) {
+                std::optional<NormalsOutcome> read;
+                if (normals != nullptr) {
+                    read.emplace();
+                    read->normals = archive.normals(place)->normals;
+                }
+                write_bench_report(data, folder + name, true, true, read ? &*read : nullptr);
+            }
+        };
+        std::vector<double> without_runs;
+        std::vector<double> with_runs;
+        const NormalsOutcome asked;
+        for (int round = 0; round < 24; ++round) {
+            const auto without = [&] {
+                without_runs.push_back(
+                    milliseconds_of([&] { reports(nullptr, "/bench-no-normal.pdf"); }) / batch);
+            };
+            const auto with = [&] {
+                with_runs.push_back(milliseconds_of([&] { reports(&asked, "/bench-normal.pdf"); }) /
+                                    batch);
+            };
+            if (round % 2 == 0) {
+                without();
+                with();
+            } else {
+                with();
+                without();
+            }
+        }
+        const double without_ms = median(without_runs);
+        const double with_ms = median(with_runs);
+        std::printf(
+            "%d records, median of %zu rounds of %d: without the comparison with the normal "
+            "%.1f ms, with %.1f ms: %.3f x (%+.1f %%)\n",
+            count, without_runs.size(), batch, without_ms, with_ms, with_ms / without_ms,
+            (with_ms / without_ms - 1) * 100);
+    }
 
     // The summary's own rules over ten years, without any drawing.
     std::vector<double> rule_runs;

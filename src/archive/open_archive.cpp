@@ -36,6 +36,14 @@ class UnusableArchive : public RecordArchive {
         say();
         return std::nullopt;
     }
+    bool store_normals_text(const ArchivePlace&, const QByteArray&, qint64) override {
+        say();
+        return false;
+    }
+    std::optional<std::optional<KeptRecord>> read_normals(const ArchivePlace&) override {
+        say();
+        return std::nullopt;
+    }
     void report_damage(const QString&) override {}
 
   private:

@@ -1,6 +1,9 @@
 #include "archive/record_archive.h"
 
+#include <exception>
+
 #include "archive/json_slices.h"
+#include "net/normals_answer.h"
 #include "rules/coordinate_text.h"
 #include "rules/record_date.h"
 
@@ -34,6 +37,16 @@ std::optional<std::vector<QString>> record_days(const std::vector<nlohmann::json
 nlohmann::json parse_record(const QByteArray& text) {
     nlohmann::json record = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     return record.is_object() ? record : nlohmann::json();
+}
+
+// Kept normals read back; nothing when the text is not a normals answer.
+std::optional<ClimateNormals> parse_normals(const QByteArray& text) {
+    const nlohmann::json body = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    try {
+        return climate_normals_from(body);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -118,6 +131,27 @@ std::optional<ArchivedRange> RecordArchive::range(const ArchivePlace& place, QDa
     }
     found.fetched = QDateTime::fromMSecsSinceEpoch(oldest ? *oldest : *kept->covering_fetch);
     return found;
+}
+
+bool RecordArchive::store_normals(const ArchivePlace& place, const QByteArray& body,
+                                  const QDateTime& fetched) {
+    if (!parse_normals(body)) {
+        return false;
+    }
+    return store_normals_text(place, body, fetched.toMSecsSinceEpoch());
+}
+
+std::optional<ArchivedNormals> RecordArchive::normals(const ArchivePlace& place) {
+    std::optional<std::optional<KeptRecord>> kept = read_normals(place);
+    if (!kept || !*kept) {
+        return std::nullopt;
+    }
+    std::optional<ClimateNormals> normals = parse_normals((*kept)->text);
+    if (!normals) {
+        report_damage(QStringLiteral("uszkodzony zapis normy klimatycznej"));
+        return std::nullopt;
+    }
+    return ArchivedNormals{*normals, QDateTime::fromMSecsSinceEpoch((*kept)->fetched)};
 }
 
 }  // namespace zorva

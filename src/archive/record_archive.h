@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/climate_normals.h"
+
 namespace zorva {
 
 // A place as the weather API is asked about it: the coordinate texts sent
@@ -44,6 +46,13 @@ struct ArchivedRange {
     std::vector<std::string> record_texts;
     // The oldest fetch among the records, or that of the answer that
     // covered the range when it held none.
+    QDateTime fetched;
+};
+
+// A place's climate normal as kept: the normals answer read back, and when
+// it was received.
+struct ArchivedNormals {
+    ClimateNormals normals;
     QDateTime fetched;
 };
 
@@ -98,6 +107,13 @@ class RecordArchive {
     // range answer spans it, or it holds a record for every day of it.
     std::optional<ArchivedRange> range(const ArchivePlace& place, QDate first, QDate last);
 
+    // Keeps a normals answer's body whole for its place, beside the daily
+    // records: the 1991–2020 normal does not change, so once kept it serves
+    // every later report. A body that does not read as normals is not kept.
+    bool store_normals(const ArchivePlace& place, const QByteArray& body, const QDateTime& fetched);
+    // The kept normal of a place, or nothing.
+    std::optional<ArchivedNormals> normals(const ArchivePlace& place);
+
     // Nothing when the archive cannot be read.
     virtual std::optional<ArchiveContents> contents() = 0;
 
@@ -131,6 +147,12 @@ class RecordArchive {
                                                               const QString& day) = 0;
     virtual std::optional<KeptRange> read_range(const ArchivePlace& place, const QString& first,
                                                 const QString& last) = 0;
+    // A normals answer's body for the place and the 1991–2020 period; a
+    // newer fetch replaces an older one.
+    virtual bool store_normals_text(const ArchivePlace& place, const QByteArray& body,
+                                    qint64 fetched) = 0;
+    // Nothing on a failure; an empty inner value when none is kept.
+    virtual std::optional<std::optional<KeptRecord>> read_normals(const ArchivePlace& place) = 0;
     // A kept record that is not a JSON object: the engine says so and
     // decides whether it can go on.
     virtual void report_damage(const QString& what) = 0;

@@ -39,9 +39,24 @@ const QStringList kCreateSchema = {
                    " lat text NOT NULL, lon text NOT NULL,"
                    " first_day date NOT NULL, last_day date NOT NULL, fetched bigint NOT NULL,"
                    " PRIMARY KEY (lat, lon, first_day, last_day))"),
+    QStringLiteral("CREATE TABLE climate_normals ("
+                   " lat text NOT NULL, lon text NOT NULL,"
+                   " first_year integer NOT NULL, last_year integer NOT NULL,"
+                   " answer text NOT NULL, fetched bigint NOT NULL,"
+                   " PRIMARY KEY (lat, lon, first_year, last_year))"),
     QStringLiteral("CREATE TABLE zorva_schema (version integer NOT NULL)"),
     QStringLiteral("INSERT INTO zorva_schema (version) VALUES (%1)")
         .arg(ServerArchive::kSchemaVersion),
+};
+
+// What version 2 adds to tables of version 1.
+const QStringList kUpgradeToVersion2 = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS climate_normals ("
+                   " lat text NOT NULL, lon text NOT NULL,"
+                   " first_year integer NOT NULL, last_year integer NOT NULL,"
+                   " answer text NOT NULL, fetched bigint NOT NULL,"
+                   " PRIMARY KEY (lat, lon, first_year, last_year))"),
+    QStringLiteral("INSERT INTO zorva_schema (version) VALUES (2)"),
 };
 
 const QString kSelectDay = QStringLiteral(
@@ -81,9 +96,22 @@ const QString kStore = QStringLiteral(
     " SELECT (SELECT count(*) FROM kept), (SELECT count(*) FROM covered)");
 const QString kContents = QStringLiteral(
     "SELECT lat, lon, count(*) FROM daily_records GROUP BY lat, lon ORDER BY lat, lon");
+const QString kSelectNormals = QStringLiteral(
+    "SELECT answer, fetched FROM climate_normals"
+    " WHERE lat = ? AND lon = ? AND first_year = ? AND last_year = ?");
+// One row whether or not the kept normal was newer.
+const QString kStoreNormals = QStringLiteral(
+    "WITH kept AS ("
+    "  INSERT INTO climate_normals (lat, lon, first_year, last_year, answer, fetched)"
+    "  VALUES (?, ?, ?::integer, ?::integer, ?, ?::bigint)"
+    "  ON CONFLICT (lat, lon, first_year, last_year) DO UPDATE SET answer = excluded.answer,"
+    "  fetched = excluded.fetched WHERE excluded.fetched >= climate_normals.fetched"
+    "  RETURNING 1)"
+    " SELECT count(*) FROM kept");
 
 const QString& statement_text(int which) {
-    static const QString* const texts[] = {&kSelectDay, &kSelectRange, &kStore, &kContents};
+    static const QString* const texts[] = {&kSelectDay, &kSelectRange,   &kStore,
+                                           &kContents,  &kSelectNormals, &kStoreNormals};
     return *texts[which];
 }
 
@@ -308,6 +336,44 @@ QString ServerArchive::set_up_schema(bool* for_good) {
         *for_good = true;
         return QStringLiteral("tabela zorva_schema bez wersji");
     }
+    without_normals_ = false;
+    if (version < kSchemaVersion) {
+        return upgrade_schema(version);
+    }
+    return {};
+}
+
+QString ServerArchive::upgrade_schema(int from_version) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // Under the set-up lock, and only if no other program has upgraded
+    // since the version was read.
+    bool done = query.exec(QStringLiteral("BEGIN")) &&
+                query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSetUpLock)) &&
+                query.exec(kReadSchemaVersion) && query.next();
+    const bool still_old = done && query.value(0).toInt() == from_version;
+    for (const QString& sql : kUpgradeToVersion2) {
+        if (!done || !still_old) {
+            break;
+        }
+        done = query.exec(sql);
+    }
+    if (!done) {
+        const QSqlError error = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        if (writes_refused(error)) {
+            // The daily records serve as before; the normals wait for a
+            // role that may create their table.
+            without_normals_ = true;
+            std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
+                      << ": rola nie może dodać tabeli norm klimatycznych ("
+                      << failure_of(error).toStdString() << ")" << std::endl;
+            return {};
+        }
+        return failure_of(error);
+    }
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        return failure_of(query.lastError());
+    }
     return {};
 }
 
@@ -441,6 +507,63 @@ std::optional<ArchiveContents> ServerArchive::contents() {
             found.places.push_back({{query.value(0).toString(), query.value(1).toString()},
                                     query.value(2).toLongLong()});
         })) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool ServerArchive::store_normals_text(const ArchivePlace& place, const QByteArray& body,
+                                       qint64 fetched) {
+    if (stores_refused_ || !ensure_open() || without_normals_) {
+        return false;
+    }
+    const std::vector<QVariant> values = {
+        place.lat, place.lon, kNormalsFirstYear, kNormalsLastYear, QString::fromUtf8(body), fetched,
+    };
+    for (int attempt = 0;; ++attempt) {
+        QSqlError error;
+        if (QSqlQuery* store = run(kStoreNormals, values, &error)) {
+            bool answered = false;
+            while (store->next()) {
+                answered = true;
+            }
+            error = store->lastError();
+            store->finish();
+            if (answered && !error.isValid()) {
+                return true;
+            }
+        }
+        if (!error.isValid() && state_ != State::Open) {
+            return false;  // already said
+        }
+        if (writes_refused(error)) {
+            stores_refused_ = true;
+            std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
+                      << ": rola może tylko czytać, zapis pominięty ("
+                      << failure_of(error).toStdString() << ")" << std::endl;
+            return false;
+        }
+        if (!worth_repeating(error) || attempt == 2) {
+            give_up(failure_of(error));
+            return false;
+        }
+    }
+}
+
+std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_normals(
+    const ArchivePlace& place) {
+    if (!ensure_open()) {
+        return std::nullopt;
+    }
+    std::optional<KeptRecord> found;
+    if (without_normals_) {
+        return found;
+    }
+    if (!read_rows(
+            kNormals, {place.lat, place.lon, kNormalsFirstYear, kNormalsLastYear},
+            [&found](const QSqlQuery& query) {
+                found = KeptRecord{query.value(0).toString().toUtf8(), query.value(1).toLongLong()};
+            })) {
         return std::nullopt;
     }
     return found;

@@ -26,7 +26,11 @@ namespace zorva {
 // single statement: one round trip once connected, whole or not at all.
 class ServerArchive : public RecordArchive {
   public:
-    static constexpr int kSchemaVersion = 1;
+    // 2 adds the climate normals (table climate_normals). Tables of version
+    // 1 gain it when first connected by a role that may create tables; under
+    // a role that may not, the daily records serve as before and no normals
+    // are kept.
+    static constexpr int kSchemaVersion = 2;
 
     // `password` comes from the system keyring; empty leaves it to libpq
     // (~/.pgpass, PGPASSFILE, the service file) or to the setting.
@@ -48,16 +52,22 @@ class ServerArchive : public RecordArchive {
                                                       const QString& day) override;
     std::optional<KeptRange> read_range(const ArchivePlace& place, const QString& first,
                                         const QString& last) override;
+    bool store_normals_text(const ArchivePlace& place, const QByteArray& body,
+                            qint64 fetched) override;
+    std::optional<std::optional<KeptRecord>> read_normals(const ArchivePlace& place) override;
     void report_damage(const QString& what) override;
 
   private:
     enum class State { Closed, Open, Down, Skipped };
-    enum Statement { kDay, kRange, kStore, kContents, kStatementCount };
+    enum Statement { kDay, kRange, kStore, kContents, kNormals, kStoreNormals, kStatementCount };
 
     bool ensure_open();
     // Empty when the tables are ready for use; else what is wrong, and
     // `for_good` when it will not change during this run.
     QString set_up_schema(bool* for_good);
+    // Brings tables of an earlier version up to this one; empty when done,
+    // else what is wrong.
+    QString upgrade_schema(int from_version);
     // The statement, prepared once per connection; nothing on a failure,
     // with the error in `error`.
     QSqlQuery* statement(Statement which, QSqlError* error);
@@ -80,6 +90,8 @@ class ServerArchive : public RecordArchive {
     QString connection_;
     State state_ = State::Closed;
     bool stores_refused_ = false;
+    // Tables of version 1 the role could not upgrade: no normals there.
+    bool without_normals_ = false;
     bool connected_this_action_ = false;
     QString last_problem_;
     std::array<std::unique_ptr<QSqlQuery>, kStatementCount> statements_;

@@ -30,7 +30,13 @@ const QString kCreateRanges = QStringLiteral(
     " lat TEXT NOT NULL, lon TEXT NOT NULL, first_day TEXT NOT NULL, last_day TEXT NOT NULL,"
     " fetched INTEGER NOT NULL,"
     " PRIMARY KEY (lat, lon, first_day, last_day)) WITHOUT ROWID");
-// The columns of each table, as the statements above make them.
+const QString kCreateNormals = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS climate_normals ("
+    " lat TEXT NOT NULL, lon TEXT NOT NULL, first_year INTEGER NOT NULL,"
+    " last_year INTEGER NOT NULL, answer TEXT NOT NULL, fetched INTEGER NOT NULL,"
+    " PRIMARY KEY (lat, lon, first_year, last_year)) WITHOUT ROWID");
+// The columns of each table of the first version, as the statements above
+// make them.
 const std::pair<QString, QStringList> kArchiveColumns[] = {
     {QStringLiteral("daily_records"),
      {QStringLiteral("lat"), QStringLiteral("lon"), QStringLiteral("day"), QStringLiteral("record"),
@@ -61,6 +67,14 @@ const QString kSelectCover = QStringLiteral(
     "SELECT fetched FROM covered_ranges"
     " WHERE lat = ? AND lon = ? AND first_day <= ? AND last_day >= ?"
     " ORDER BY fetched DESC LIMIT 1");
+const QString kUpsertNormals = QStringLiteral(
+    "INSERT INTO climate_normals (lat, lon, first_year, last_year, answer, fetched)"
+    " VALUES (?, ?, ?, ?, CAST(? AS TEXT), ?)"
+    " ON CONFLICT (lat, lon, first_year, last_year) DO UPDATE SET answer = excluded.answer,"
+    " fetched = excluded.fetched WHERE excluded.fetched >= climate_normals.fetched");
+const QString kSelectNormals = QStringLiteral(
+    "SELECT CAST(answer AS BLOB), fetched FROM climate_normals"
+    " WHERE lat = ? AND lon = ? AND first_year = ? AND last_year = ?");
 const QString kCountDays = QStringLiteral(
     "SELECT lat, lon, count(*) FROM daily_records GROUP BY lat, lon ORDER BY lat, lon");
 
@@ -252,14 +266,16 @@ QString SqliteArchive::set_up_file(bool* locked) {
     if (query.value(0).toString() != QLatin1String("wal")) {
         return QStringLiteral("plik nie przyjmuje trybu WAL");
     }
-    if (new_file || unmarked_archive) {
+    // A file of an earlier version gains what this one adds; its records stay.
+    if (new_file || unmarked_archive || version < kSchemaVersion) {
         // Another program may set the file up at the same moment: the write
         // lock makes one of them wait, and IF NOT EXISTS makes the second
         // set-up change nothing.
-        for (const QString& sql : {QStringLiteral("BEGIN IMMEDIATE"), kCreateRecords, kCreateRanges,
-                                   QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
-                                   QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
-                                   QStringLiteral("COMMIT")}) {
+        for (const QString& sql :
+             {QStringLiteral("BEGIN IMMEDIATE"), kCreateRecords, kCreateRanges, kCreateNormals,
+              QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
+              QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
+              QStringLiteral("COMMIT")}) {
             if (!query.exec(sql)) {
                 return failed();
             }
@@ -404,6 +420,58 @@ std::optional<SqliteArchive::KeptRange> SqliteArchive::read_range(const ArchiveP
         }
         query.finish();
         control.exec(QStringLiteral("COMMIT"));
+    }
+    if (!failure.isEmpty()) {
+        skip(failure);
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool SqliteArchive::store_normals_text(const ArchivePlace& place, const QByteArray& body,
+                                       qint64 fetched) {
+    if (!ensure_open()) {
+        return false;
+    }
+    QString failure;
+    {
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.prepare(kUpsertNormals);
+        bind_place(query, place);
+        query.bindValue(2, kNormalsFirstYear);
+        query.bindValue(3, kNormalsLastYear);
+        query.bindValue(4, body);
+        query.bindValue(5, fetched);
+        if (!query.exec()) {
+            failure = failure_of(query);
+        }
+    }
+    if (!failure.isEmpty()) {
+        skip(failure);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_normals(
+    const ArchivePlace& place) {
+    if (!ensure_open()) {
+        return std::nullopt;
+    }
+    QString failure;
+    std::optional<KeptRecord> found;
+    {
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.setForwardOnly(true);
+        query.prepare(kSelectNormals);
+        bind_place(query, place);
+        query.bindValue(2, kNormalsFirstYear);
+        query.bindValue(3, kNormalsLastYear);
+        if (!query.exec()) {
+            failure = failure_of(query);
+        } else if (query.next()) {
+            found = KeptRecord{query.value(0).toByteArray(), query.value(1).toLongLong()};
+        }
     }
     if (!failure.isEmpty()) {
         skip(failure);

@@ -18,7 +18,9 @@ class SqliteArchive : public RecordArchive {
   public:
     // How long a call waits for another program's write before giving up.
     static constexpr int kBusyTimeoutMs = 1000;
-    static constexpr int kSchemaVersion = 1;
+    // 2 adds the climate normals (table climate_normals); a file of
+    // version 1 gains the table and the version when first opened.
+    static constexpr int kSchemaVersion = 2;
     // The archive's mark in the SQLite header ("ZRVA"). A file without it
     // that already holds anything belongs to another program and is left
     // byte for byte as it was, unless it is an archive from before the mark:
@@ -40,6 +42,9 @@ class SqliteArchive : public RecordArchive {
                                                       const QString& day) override;
     std::optional<KeptRange> read_range(const ArchivePlace& place, const QString& first,
                                         const QString& last) override;
+    bool store_normals_text(const ArchivePlace& place, const QByteArray& body,
+                            qint64 fetched) override;
+    std::optional<std::optional<KeptRecord>> read_normals(const ArchivePlace& place) override;
     void report_damage(const QString& what) override { skip(what); }
 
   private:

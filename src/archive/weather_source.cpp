@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "archive/json_slices.h"
+#include "archive/stand_in_texts.h"
 #include "net/day_answer.h"
+#include "net/request_failure.h"
 #include "net/weather_api.h"
 #include "rules/clock.h"
 
@@ -121,6 +123,49 @@ std::optional<RangeOutcome> WeatherSource::archived_range(double lat, double lon
     outcome.records = std::move(archived->records);
     outcome.record_texts = std::move(archived->record_texts);
     outcome.archived = ArchiveStandIn{reason, archived->fetched};
+    return outcome;
+}
+
+NormalsOutcome WeatherSource::fetch_normals(double lat, double lon,
+                                            const std::optional<ServiceUnavailable>& not_asked) {
+    const ArchivePlace place = archive_place(lat, lon);
+    NormalsOutcome outcome;
+    if (std::optional<ArchivedNormals> archived = archive_.normals(place)) {
+        outcome.normals = std::move(archived->normals);
+        return outcome;
+    }
+    // Inside a sentence: "…: brak połączenia, a archiwum jej nie ma".
+    const auto missing_because = [&outcome](QString why) {
+        why[0] = why[0].toLower();
+        outcome.missing = why + QStringLiteral(", a archiwum jej nie ma");
+    };
+    if (not_asked) {
+        missing_because(unavailable_cause_text(*not_asked));
+        return outcome;
+    }
+    try {
+        QByteArray body;
+        ClimateNormals normals = normals_query(session_, api_host_, lat, lon, &body);
+        if (!normals.has_any_month()) {
+            outcome.missing = QStringLiteral("serwis pogodowy nie ma normy dla tej miejscowości");
+            return outcome;
+        }
+        archive_.store_normals(place, body, local_now());
+        outcome.normals = std::move(normals);
+    } catch (const std::exception& failure) {
+        // Said in a few words: the report has one line for it, and a
+        // failure's own text may run to a whole address.
+        const auto* refused = dynamic_cast<const RequestFailure*>(&failure);
+        const std::optional<ServiceUnavailable> reason = unavailable_by_failure(failure);
+        if (reason) {
+            missing_because(unavailable_cause_text(*reason));
+        } else if (refused != nullptr && refused->kind() == RequestFailure::Kind::Status) {
+            missing_because(QStringLiteral("serwis pogodowy odrzucił zapytanie o normę (%1)")
+                                .arg(refused->status()));
+        } else {
+            missing_because(QStringLiteral("nieczytelna odpowiedź serwisu pogodowego o normę"));
+        }
+    }
     return outcome;
 }
 

@@ -42,6 +42,14 @@ struct RangeOutcome {
     std::optional<ArchiveStandIn> archived;
 };
 
+// What became of a place's climate normal for a report: the normals, or
+// why there are none.
+struct NormalsOutcome {
+    std::optional<ClimateNormals> normals;
+    // When `normals` is empty: why, for a one-line note in the report.
+    QString missing;
+};
+
 // The weather API with the record archive behind it: every successful answer
 // is kept, and when the service cannot serve (no connection, a time-out, a
 // TLS failure, 429 or 500 and above) what the archive holds stands in, with
@@ -49,10 +57,16 @@ struct RangeOutcome {
 // from the program's current session, API host and archive.
 class WeatherSource {
   public:
-    // Each source is a new action for the archive.
-    WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive)
+    // Each source is a new action for the archive, unless it carries on the
+    // action an earlier source began (a report's normal after its records):
+    // a server that failed then is not tried again within the same action.
+    enum class Action { New, Same };
+    WeatherSource(TimeoutSession& session, QString api_host, RecordArchive& archive,
+                  Action action = Action::New)
         : session_(session), api_host_(std::move(api_host)), archive_(archive) {
-        archive_.begin_action();
+        if (action == Action::New) {
+            archive_.begin_action();
+        }
     }
 
     // One day of one place. An answer status other than 200 comes back as
@@ -72,6 +86,14 @@ class WeatherSource {
                                            const ServiceUnavailable& reason);
     std::optional<RangeOutcome> archived_range(double lat, double lon, QDate first, QDate last,
                                                const ServiceUnavailable& reason);
+
+    // The place's 1991–2020 climate normal: the archive's when it keeps one
+    // (the normal does not change, so the service is asked once per place),
+    // else the service's, which is then kept. When `not_asked` names why the
+    // service is not to be asked (no key, or it has just failed), the archive
+    // alone. Never throws: a report goes on without the comparison.
+    NormalsOutcome fetch_normals(double lat, double lon,
+                                 const std::optional<ServiceUnavailable>& not_asked);
 
   private:
     TimeoutSession& session_;

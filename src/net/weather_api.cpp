@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "net/normals_answer.h"
 #include "rules/coordinate_text.h"
 
 namespace zorva {
@@ -74,6 +75,26 @@ std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& 
         throw std::runtime_error("pole \"data\" w odpowiedzi serwisu pogodowego nie jest listą");
     }
     return {data->begin(), data->end()};
+}
+
+QString normals_url(const QString& api_host) {
+    return QStringLiteral("https://") + api_host + QStringLiteral("/point/normals");
+}
+
+ClimateNormals normals_query(TimeoutSession& session, const QString& api_host, double lat,
+                             double lon, QByteArray* body_text) {
+    RequestOptions options;
+    options.params = {{QStringLiteral("lat"), coordinate_text(lat)},
+                      {QStringLiteral("lon"), coordinate_text(lon)},
+                      {QStringLiteral("start"), QString::number(kNormalsFirstYear)},
+                      {QStringLiteral("end"), QString::number(kNormalsLastYear)}};
+    options.timeout = kNormalsQueryTimeout;
+    options.raise_for_status = true;
+    const HttpResponse answer = session.get(normals_url(api_host), options);
+    if (body_text != nullptr) {
+        *body_text = answer.body;
+    }
+    return climate_normals_from(answer.json());
 }
 
 }  // namespace zorva

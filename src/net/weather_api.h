@@ -8,6 +8,7 @@
 
 #include "net/pending_request.h"
 #include "net/timeout_session.h"
+#include "rules/climate_normals.h"
 #include "settings/settings.h"
 
 namespace zorva {
@@ -16,6 +17,7 @@ namespace zorva {
 constexpr double kConnectionProbeTimeout = 5;
 constexpr double kDayQueryTimeout = 20;
 constexpr double kRangeQueryTimeout = 30;
+constexpr double kNormalsQueryTimeout = 20;
 
 // "https://{API_HOST}/point/daily"
 QString api_url(const QString& api_host);
@@ -44,5 +46,15 @@ HttpResponse day_query(TimeoutSession& session, const QString& api_host, double 
 std::vector<nlohmann::json> range_query(TimeoutSession& session, const QString& api_host,
                                         double lat, double lon, QDate first, QDate last,
                                         QByteArray* body_text = nullptr);
+
+// "https://{API_HOST}/point/normals"
+QString normals_url(const QString& api_host);
+
+// The place's 1991–2020 climate normal, 20 s, on the same terms as the range
+// query: error statuses and bodies that are not JSON are RequestFailures, an
+// answer of another shape (normals_answer.h) is another failure. When
+// `body_text` is given, it receives the body the normals were read from.
+ClimateNormals normals_query(TimeoutSession& session, const QString& api_host, double lat,
+                             double lon, QByteArray* body_text = nullptr);
 
 }  // namespace zorva

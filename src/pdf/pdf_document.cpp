@@ -299,6 +299,11 @@ void PdfDocument::polyline(const std::vector<QPointF>& points) {
     current_page().push_back(std::move(stroke));
 }
 
+void PdfDocument::dashed_polyline(const std::vector<QPointF>& points, double dash, double gap) {
+    polyline(points);
+    current_page().back().dashes = {dash, gap};
+}
+
 void PdfDocument::text(double x, double y, const QString& text) {
     current_face();  // no text without a font
     Op words{Op::Kind::Text};

@@ -84,6 +84,10 @@ class PdfDocument {
     void polygon(const std::vector<QPointF>& points);
     // Connected lines in the line colour and width, round joins.
     void polyline(const std::vector<QPointF>& points);
+    // The same in dashes `dash` long with gaps `gap` long (millimetres),
+    // flat ends, the pattern running on across corners: one stroke however
+    // many dashes.
+    void dashed_polyline(const std::vector<QPointF>& points, double dash, double gap);
     // `text` in the current font and text colour, its baseline starting at (x, y).
     // Positioned by hand, so no page break and no cell margin.
     void text(double x, double y, const QString& text);
@@ -135,6 +139,7 @@ class PdfDocument {
         double x = 0, y = 0, w = 0, h = 0;  // text: x and baseline; line: x,y to w,h
         int image = -1;
         std::vector<QPointF> points;  // polygons and polylines
+        std::vector<double> dashes;   // a polyline's dash and gap, millimetres; empty: solid
     };
     using Page = std::vector<Op>;
 

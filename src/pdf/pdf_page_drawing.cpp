@@ -188,8 +188,15 @@ void PdfDocument::draw_pages(const QString& path) const {
                     for (const QPointF& point : op.points) {
                         path << at(point.x(), point.y());
                     }
-                    state.set_pen(QPen(op.colour, op.line_width * scale, Qt::SolidLine,
-                                       Qt::RoundCap, Qt::RoundJoin));
+                    QPen pen(op.colour, op.line_width * scale, Qt::SolidLine, Qt::RoundCap,
+                             Qt::RoundJoin);
+                    if (!op.dashes.empty() && op.line_width > 0) {
+                        // Qt counts a dash pattern in pen widths.
+                        pen.setCapStyle(Qt::FlatCap);
+                        pen.setDashPattern(
+                            {op.dashes[0] / op.line_width, op.dashes[1] / op.line_width});
+                    }
+                    state.set_pen(pen);
                     painter.drawPolyline(path);
                     break;
                 }

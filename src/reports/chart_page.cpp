@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "reports/chart_frame.h"
@@ -19,6 +20,12 @@ const QColor kTmax(255, 0, 0);
 const QColor kBand(232, 209, 232);  // blue and red mixed, light enough to sit behind lines
 const QColor kMean(0xb3, 0x5c, 0x00);
 const QColor kPrecipitation(0x2b, 0x7a, 0x0b);
+// The climate normal: a dark indigo apart from every value colour, 11:1 on white.
+const QColor kNormal(0x4b, 0x00, 0x82);
+const QString kNormalName = QStringLiteral("Norma 1991–2020");
+// Dashes of the normal's line and the gaps between them, in millimetres.
+constexpr double kDash = 1.4;
+constexpr double kDashGap = 0.9;
 
 constexpr double kPlotLeft = 24;
 constexpr double kPlotRight = 196;
@@ -32,6 +39,9 @@ struct Series {
     Grouping grouping = Grouping::Days;
     QDate first;
     qint64 days = 1;
+    // The earliest and the latest day of the records themselves.
+    QDate earliest;
+    QDate latest;
 };
 
 Series series_of(const std::vector<nlohmann::json>& records) {
@@ -43,6 +53,8 @@ Series series_of(const std::vector<nlohmann::json>& records) {
     const auto [earliest, latest] = std::minmax_element(
         days.begin(), days.end(),
         [](const ChartPoint& a, const ChartPoint& b) { return a.first < b.first; });
+    series.earliest = earliest->first;
+    series.latest = latest->first;
     series.grouping = grouping_for(static_cast<int>(earliest->first.daysTo(latest->first)) + 1);
     series.points = grouped(std::move(days), series.grouping);
     series.first = series.points.front().first;
@@ -115,6 +127,64 @@ void draw_band(PdfDocument& pdf, const ChartFrame& frame, std::vector<ChartPoint
     }
 }
 
+void draw_dashed(PdfDocument& pdf, const std::vector<QPointF>& path) {
+    if (path.size() >= 2) {
+        pdf.dashed_polyline(path, kDash, kDashGap);
+    }
+}
+
+// The normal's monthly means as steps across the chart: a level stretch
+// over each month, a rise or fall at its end; a month without a normal
+// mean breaks the line.
+void draw_normal_steps(PdfDocument& pdf, const ChartFrame& frame, const ClimateNormals& normals) {
+    const QDate first = frame.first;
+    const QDate end = first.addDays(frame.days);  // the day after the chart
+    std::vector<QPointF> path;
+    for (QDate month(first.year(), first.month(), 1); month < end; month = month.addMonths(1)) {
+        const std::optional<MonthNormal>& normal = normals.month(month.month());
+        if (!normal || !normal->tavg) {
+            draw_dashed(pdf, path);
+            path.clear();
+            continue;
+        }
+        const double y = frame.y_of(*normal->tavg);
+        const double left = frame.x_of(std::max(month, first));
+        const double right = frame.x_of(std::min(month.addMonths(1), end));
+        // From the last month's end, the rise or fall to this one's level.
+        path.emplace_back(left, y);
+        path.emplace_back(right, y);
+    }
+    draw_dashed(pdf, path);
+}
+
+// The normal's mean of each month the chart shows.
+std::vector<double> normal_means(const ChartFrame& frame, const ClimateNormals& normals) {
+    std::vector<double> means;
+    const QDate end = frame.first.addDays(frame.days);
+    for (QDate month(frame.first.year(), frame.first.month(), 1); month < end;
+         month = month.addMonths(1)) {
+        const std::optional<MonthNormal>& normal = normals.month(month.month());
+        if (normal && normal->tavg) {
+            means.push_back(*normal->tavg);
+        }
+    }
+    return means;
+}
+
+// The normal's total of a month group, pro-rated by the days of the month
+// the records span, as the summary pro-rates a partial month.
+std::optional<double> normal_total(const Series& series, const ChartPoint& month,
+                                   const ClimateNormals& normals) {
+    const std::optional<MonthNormal>& normal = normals.month(month.first.month());
+    if (!normal || !normal->prcp) {
+        return std::nullopt;
+    }
+    const QDate from = std::max(month.first, series.earliest);
+    const QDate to = std::min(month.last, series.latest);
+    const double covered = static_cast<double>(from.daysTo(to) + 1);
+    return *normal->prcp * covered / month.first.daysInMonth();
+}
+
 // Which days a point stands for, and how they were gathered.
 QString grouping_note(Grouping grouping, const QString& how) {
     switch (grouping) {
@@ -156,7 +226,7 @@ ChartFrame frame_for(const Series& series, double top, double bottom) {
     return frame;
 }
 
-void draw_temperature(PdfDocument& pdf, const Series& series) {
+void draw_temperature(PdfDocument& pdf, const Series& series, const ClimateNormals* normals) {
     draw_title(pdf, 34, QStringLiteral("Temperatura [°C]"),
                grouping_note(series.grouping, QStringLiteral("Tmin najniższa, Tmax najwyższa, "
                                                              "średnia ze średnich")));
@@ -173,6 +243,11 @@ void draw_temperature(PdfDocument& pdf, const Series& series) {
         draw_chart_frame(pdf, frame, false);
         draw_no_data(pdf, frame);
         return;
+    }
+    // The normal's steps stay inside the plot.
+    if (normals != nullptr) {
+        const std::vector<double> means = normal_means(frame, *normals);
+        values.insert(values.end(), means.begin(), means.end());
     }
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     frame.scale = nice_scale(*low, *high, 6);
@@ -191,6 +266,11 @@ void draw_temperature(PdfDocument& pdf, const Series& series) {
     pdf.set_line_width(0.6);
     set_colour(pdf, kMean, false);
     draw_line(pdf, frame, series.points, &ChartPoint::tavg);
+    if (normals != nullptr) {
+        pdf.set_line_width(0.5);
+        set_colour(pdf, kNormal, false);
+        draw_normal_steps(pdf, frame, *normals);
+    }
 
     const double legend = 142;
     double x = legend_entry(pdf, kPlotLeft, legend, QStringLiteral("Tmin–Tmax"),
@@ -203,14 +283,26 @@ void draw_temperature(PdfDocument& pdf, const Series& series) {
                                 set_colour(pdf, kTmin, false);
                                 pdf.line(left, middle + 1.2, left + 5, middle + 1.2);
                             });
-    legend_entry(pdf, x, legend, QStringLiteral("Średnia"), [&](double left, double middle) {
+    x = legend_entry(pdf, x, legend, QStringLiteral("Średnia"), [&](double left, double middle) {
         pdf.set_line_width(0.6);
         set_colour(pdf, kMean, false);
         pdf.line(left, middle, left + 5, middle);
     });
+    if (normals != nullptr) {
+        legend_entry(pdf, x, legend, kNormalName + QStringLiteral(" (średnia miesięczna)"),
+                     [&](double left, double middle) {
+                         pdf.set_line_width(0.5);
+                         set_colour(pdf, kNormal, false);
+                         draw_dashed(pdf, {{left, middle}, {left + 5, middle}});
+                     });
+    }
 }
 
-void draw_precipitation(PdfDocument& pdf, const Series& series) {
+void draw_precipitation(PdfDocument& pdf, const Series& series, const ClimateNormals* normals) {
+    // Markers only where a bar is a month's total.
+    if (series.grouping != Grouping::Months) {
+        normals = nullptr;
+    }
     draw_title(pdf, 160, QStringLiteral("Opad [mm]"),
                grouping_note(series.grouping, QStringLiteral("suma opadu")));
     ChartFrame frame = frame_for(series, 166, 254);
@@ -218,6 +310,9 @@ void draw_precipitation(PdfDocument& pdf, const Series& series) {
     for (const ChartPoint& point : series.points) {
         if (point.prcp) {
             highest = std::max(highest, *point.prcp);
+            if (normals != nullptr) {
+                highest = std::max(highest, normal_total(series, point, *normals).value_or(0));
+            }
         }
     }
     if (highest < 0) {
@@ -237,15 +332,39 @@ void draw_precipitation(PdfDocument& pdf, const Series& series) {
         pdf.rect(middle_x(frame, point) - width / 2, top, width, frame.plot.bottom() - top, false,
                  true);
     }
+    if (normals == nullptr) {
+        return;
+    }
+    // A level stroke a little wider than its bar, also where the month was dry.
+    pdf.set_line_width(0.6);
+    set_colour(pdf, kNormal, false);
+    for (const ChartPoint& point : series.points) {
+        const std::optional<double> normal = normal_total(series, point, *normals);
+        if (!point.prcp || !normal) {
+            continue;
+        }
+        const double half = mark_width(frame, point, 0.7) / 2 + 0.5;
+        const double y = frame.y_of(*normal);
+        pdf.line(middle_x(frame, point) - half, y, middle_x(frame, point) + half, y);
+    }
+    legend_entry(pdf, kPlotLeft, 268, kNormalName + QStringLiteral(" (suma miesięczna)"),
+                 [&](double left, double middle) {
+                     set_colour(pdf, kPrecipitation, true);
+                     pdf.rect(left + 1.5, middle - 1.2, 2, 2.4, false, true);
+                     pdf.set_line_width(0.6);
+                     set_colour(pdf, kNormal, false);
+                     pdf.line(left + 1, middle - 0.4, left + 4, middle - 0.4);
+                 });
 }
 
 }  // namespace
 
-void add_chart_page(PdfDocument& pdf, const std::vector<nlohmann::json>& records) {
+void add_chart_page(PdfDocument& pdf, const std::vector<nlohmann::json>& records,
+                    const ClimateNormals* normals) {
     pdf.add_page();
     const Series series = series_of(records);
-    draw_temperature(pdf, series);
-    draw_precipitation(pdf, series);
+    draw_temperature(pdf, series, normals);
+    draw_precipitation(pdf, series, normals);
     pdf.set_line_width(0.2);
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QString(), 8);

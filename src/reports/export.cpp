@@ -106,6 +106,22 @@ std::optional<ExportTarget> choose_report_file(ZorvaApp& app, const ReportReques
     return export_target(choice.path, choice.filter);
 }
 
+// The place's climate normal for the report. The service is not asked
+// without a key, nor when it has just failed to send the records: the
+// archive alone then.
+NormalsOutcome report_normals(ZorvaApp& app, const ReportRequest& request,
+                              const RangeOutcome& outcome) {
+    std::optional<ServiceUnavailable> not_asked;
+    if (app.settings.api_key.isEmpty()) {
+        not_asked = ServiceUnavailable{UnavailableCause::NoKey};
+    } else if (outcome.archived) {
+        not_asked = outcome.archived->reason;
+    }
+    WeatherSource same_report(*app.http_meteostat, app.settings.api_host, *app.record_archive,
+                              WeatherSource::Action::Same);
+    return same_report.fetch_normals(request.locality->lat, request.locality->lon, not_asked);
+}
+
 // Writes the PDF report; false when the fonts are missing (the person was told).
 bool write_pdf_report(ZorvaApp& app, const ReportRequest& request, const RangeOutcome& outcome,
                       const QString& path) {
@@ -114,7 +130,7 @@ bool write_pdf_report(ZorvaApp& app, const ReportRequest& request, const RangeOu
         return false;
     }
     compose_weather_report(pdf, {request.place, request.from, request.to, local_now()},
-                           outcome.records);
+                           outcome.records, report_normals(app, request, outcome));
     pdf.output(path);
     return true;
 }

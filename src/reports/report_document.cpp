@@ -11,6 +11,7 @@
 #include "reports/pdf_report.h"
 #include "reports/report_table.h"
 #include "reports/report_texts.h"
+#include "rules/normal_comparison.h"
 #include "rules/period_summary.h"
 #include "rules/program_version.h"
 
@@ -18,6 +19,9 @@ namespace zorva {
 namespace {
 
 constexpr double kPageBreakMargin = 12;
+// The summary's rows: label column and row height.
+constexpr double kSummaryLabelWidth = 80;
+constexpr double kSummaryRowHeight = 6.5;
 
 QString font_path(const char* file) {
     return QDir(resource_file(QStringLiteral("fonts"))).filePath(QLatin1String(file));
@@ -102,8 +106,12 @@ void add_report_disclaimer(PDFReport& pdf) {
 
 void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
                         QDate to) {
-    constexpr double kLabelWidth = 80;
-    constexpr double kRowHeight = 6.5;
+    add_period_summary(pdf, records_by_day(records), from, to);
+}
+
+void add_period_summary(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to) {
+    constexpr double kLabelWidth = kSummaryLabelWidth;
+    constexpr double kRowHeight = kSummaryRowHeight;
     pdf.add_page();
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 12);
@@ -124,6 +132,89 @@ void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& recor
     pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
     pdf.set_text_color(90, 90, 90);
     pdf.multi_cell(0, 4.5, period_summary_note());
+    pdf.set_text_color(0, 0, 0);
+    pdf.set_font(PDFReport::kFamily, QString(), 8);
+}
+
+void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to,
+                        const NormalsOutcome& normals) {
+    constexpr double kGap = 5;
+    constexpr double kTitleHeight = 8;
+    constexpr double kHeaderHeight = 6;
+    constexpr double kRowHeight = 5;
+    constexpr double kNoteHeight = 4.5;
+    // Period, mean, difference, total, percentage, class: one row a month,
+    // as narrow as the report's table rows, so that ten years take pages of
+    // table and not a booklet of lines.
+    constexpr double kWidths[] = {32, 27, 27, 22, 20, 34};
+    double width = 0;
+    for (const double column : kWidths) {
+        width += column;
+    }
+    const double left = 10 + std::max(0.0, (pdf.page_width() - 20 - width) / 2);
+    pdf.set_text_color(0, 0, 0);
+    if (!normals.normals) {
+        pdf.ln(kGap);
+        pdf.set_font(PDFReport::kFamily, QString(), 9);
+        pdf.multi_cell(0, 5,
+                       QStringLiteral("Bez porównania z normą 1991–2020: ") + normals.missing +
+                           QLatin1Char('.'));
+        pdf.set_font(PDFReport::kFamily, QString(), 8);
+        return;
+    }
+    // The heading never stands alone at the foot of a page.
+    if (pdf.fits_on_page(kGap + kTitleHeight + kHeaderHeight + kRowHeight)) {
+        pdf.ln(kGap);
+    } else {
+        pdf.add_page();
+    }
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 11);
+    pdf.cell(0, kTitleHeight, kAgainstNormalTitle, false, PdfDocument::Next::Below);
+
+    pdf.set_x(left);
+    pdf.set_fill_color(240, 240, 240);
+    pdf.set_draw_color(170, 170, 170);
+    // Only faces and sizes the report already uses: each new one costs the
+    // writer more than the rows it sets.
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("B"), 9);
+    for (int column = 0; column < kAgainstNormalHeadings.size(); ++column) {
+        pdf.cell(kWidths[column], kHeaderHeight, kAgainstNormalHeadings[column], true,
+                 PdfDocument::Next::Right, PdfDocument::Align::Center, true);
+    }
+    pdf.ln(kHeaderHeight);
+    pdf.set_draw_color(210, 210, 210);
+
+    const PeriodAgainstNormal comparison =
+        period_against_normal(records, from, to, *normals.normals);
+    const std::vector<AgainstNormalRow> rows = against_normal_rows(comparison);
+    for (const AgainstNormalRow& row : rows) {
+        const double height = kRowHeight + (row.note.isEmpty() ? 0 : kNoteHeight);
+        // A note stays with its row.
+        if (!pdf.fits_on_page(height)) {
+            pdf.add_page();
+        }
+        pdf.set_x(left);
+        pdf.set_font(PDFReport::kFamily, QString(), 8);
+        const QString cells[] = {row.period, row.mean,    row.difference,
+                                 row.total,  row.percent, row.precipitation_class};
+        // Rows ruled below, as the summary's lines are, rather than boxed cell
+        // by cell: a ten-year table draws a tenth of the shapes.
+        for (int column = 0; column < 6; ++column) {
+            pdf.cell(kWidths[column], kRowHeight, cells[column], false, PdfDocument::Next::Right,
+                     PdfDocument::Align::Center);
+        }
+        pdf.ln(kRowHeight);
+        if (!row.note.isEmpty()) {
+            pdf.set_x(left);
+            pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+            pdf.cell(width, kNoteHeight, row.note, false, PdfDocument::Next::Below);
+        }
+        pdf.line(left, pdf.get_y(), left + width, pdf.get_y());
+    }
+    pdf.ln(1.5);
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    pdf.set_text_color(90, 90, 90);
+    pdf.multi_cell(0, 4.5, against_normal_note());
     pdf.set_text_color(0, 0, 0);
     pdf.set_font(PDFReport::kFamily, QString(), 8);
 }
@@ -152,14 +243,20 @@ void set_report_page_frame(PDFReport& pdf, const ReportFacts& facts) {
 }
 
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
-                            const std::vector<nlohmann::json>& records) {
+                            const std::vector<nlohmann::json>& records,
+                            const std::optional<NormalsOutcome>& normals) {
     pdf.set_properties(report_properties(facts));
     set_report_page_frame(pdf, facts);
     pdf.add_page();
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);
-    add_period_summary(pdf, records, facts.from, facts.to);
-    add_chart_page(pdf, records);
+    // Every record's day read once, for the summary and the comparison.
+    const RecordsByDay days = records_by_day(records);
+    add_period_summary(pdf, days, facts.from, facts.to);
+    if (normals) {
+        add_against_normal(pdf, days, facts.from, facts.to, *normals);
+    }
+    add_chart_page(pdf, records, normals && normals->normals ? &*normals->normals : nullptr);
 }
 
 }  // namespace zorva

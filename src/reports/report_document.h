@@ -4,9 +4,12 @@
 #include <QDateTime>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
+#include "archive/weather_source.h"
 #include "pdf/pdf_properties.h"
+#include "rules/period_summary.h"
 
 namespace zorva {
 
@@ -47,6 +50,15 @@ void add_report_disclaimer(PDFReport& pdf);
 // `from` to `to` (rules/period_summary.h) and the note that defines them.
 void add_period_summary(PDFReport& pdf, const std::vector<nlohmann::json>& records, QDate from,
                         QDate to);
+// The same from records filed by day once, which the comparison with the
+// normal reads too.
+void add_period_summary(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to);
+
+// "Na tle normy 1991–2020" below the summary: each month of the period from
+// `from` to `to` and the whole period against the place's climate normal
+// (rules/normal_comparison.h), or, without normals, one line that says why.
+void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to,
+                        const NormalsOutcome& normals);
 
 // The document's title, author, subject and keywords.
 PdfProperties report_properties(const ReportFacts& facts);
@@ -59,9 +71,13 @@ void set_report_page_frame(PDFReport& pdf, const ReportFacts& facts);
 
 // The whole report on a document whose fonts are registered: the page
 // header and footer and the document's properties from `facts`, the
-// table, the disclaimer, the period's summary and the chart page. Nothing here needs a window:
-// tests and benchmarks lay out reports with it as the export does.
+// table, the disclaimer, the period's summary with the comparison against
+// `normals` (none at all when not given) and the chart page, which shows
+// the normal too when there is one. Nothing here
+// needs a window: tests and benchmarks lay out reports with it as the export
+// does.
 void compose_weather_report(PDFReport& pdf, const ReportFacts& facts,
-                            const std::vector<nlohmann::json>& records);
+                            const std::vector<nlohmann::json>& records,
+                            const std::optional<NormalsOutcome>& normals = std::nullopt);
 
 }  // namespace zorva

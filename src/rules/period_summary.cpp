@@ -1,6 +1,7 @@
 #include "rules/period_summary.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "rules/record_date.h"
@@ -54,18 +55,6 @@ QString with_unit(const QString& number, const char* unit) {
     return number + UNIT_SPACE + QString::fromUtf8(unit);
 }
 
-// A computed figure to one decimal place, always written with it; a value
-// that rounds to -0.0 is written as 0.0, since "-0.0" would claim frost or
-// a negative total that is not there. The sign is dropped here rather than
-// left to QString::number, whose way with a negative zero is not promised.
-QString one_decimal(double value) {
-    double rounded = std::round(value * 10) / 10;
-    if (rounded == 0) {
-        rounded = 0;
-    }
-    return QString::number(rounded, 'f', 1);
-}
-
 // `text` followed by how many days of the period lacked its value, if any.
 QString lacking_after(const QString& text, int lacking) {
     if (lacking <= 0) {
@@ -78,7 +67,7 @@ QString computed_text(const std::optional<double>& value, const char* unit, int 
     if (!value) {
         return QString::fromUtf8(kMissing);
     }
-    return lacking_after(with_unit(one_decimal(*value), unit), lacking);
+    return lacking_after(with_unit(one_decimal_text(*value), unit), lacking);
 }
 
 QString extreme_text(const std::optional<DatedValue>& extreme, const char* unit, int lacking) {
@@ -122,28 +111,49 @@ QString precipitation_label(const char* threshold) {
 
 }  // namespace
 
+// A value that rounds to -0.0 is written as 0.0, since "-0.0" would claim
+// frost or a negative total that is not there. The sign is dropped here
+// rather than left to QString::number, whose way with a negative zero is not
+// promised.
+QString one_decimal_text(double value) {
+    double rounded = std::round(value * 10) / 10;
+    if (rounded == 0) {
+        rounded = 0;
+    }
+    return QString::number(rounded, 'f', 1);
+}
+
+RecordsByDay records_by_day(const std::vector<nlohmann::json>& records) {
+    RecordsByDay days;
+    for (const nlohmann::json& record : records) {
+        if (const std::optional<QDate> day = day_of_record(record)) {
+            days.emplace(*day, &record);
+        }
+    }
+    return days;
+}
+
 PeriodFigures period_figures(const std::vector<nlohmann::json>& records, QDate from, QDate to) {
+    return period_figures(records_by_day(records), from, to);
+}
+
+PeriodFigures period_figures(const RecordsByDay& records, QDate from, QDate to) {
     PeriodFigures figures;
     if (!from.isValid() || !to.isValid() || to < from) {
         return figures;
     }
     figures.days_in_period = static_cast<int>(from.daysTo(to) + 1);
 
-    // The records by day, the first of a day kept; the map also puts them in
-    // date order, which ties and runs depend on.
-    std::map<QDate, const nlohmann::json*> days;
-    for (const nlohmann::json& record : records) {
-        const std::optional<QDate> day = day_of_record(record);
-        if (day && *day >= from && *day <= to) {
-            days.emplace(*day, &record);
-        }
-    }
-    figures.days_with_data = static_cast<int>(days.size());
+    const auto first = records.lower_bound(from);
+    const auto end = records.upper_bound(to);
+    figures.days_with_data = static_cast<int>(std::distance(first, end));
 
     Lacking known;  // counts the days that have each value, turned round at the end
     double tavg_sum = 0;
     std::optional<DayRun> dry_run;
-    for (const auto& [day, record] : days) {
+    for (auto at = first; at != end; ++at) {
+        const QDate day = at->first;
+        const nlohmann::json* record = at->second;
         if (const nlohmann::json* tmin = number(*record, "tmin")) {
             ++known.tmin;
             keep_extreme(figures.lowest_tmin, *tmin, day, true);

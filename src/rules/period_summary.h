@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -63,6 +64,14 @@ struct PeriodFigures {
 
 PeriodFigures period_figures(const std::vector<nlohmann::json>& records, QDate from, QDate to);
 
+// The records by the day they name, the first of a day kept, in date order
+// (which ties and runs depend on); records that name no day are left out.
+using RecordsByDay = std::map<QDate, const nlohmann::json*>;
+RecordsByDay records_by_day(const std::vector<nlohmann::json>& records);
+// The same figures from records filed once, for a caller that cuts one set
+// of records into many periods.
+PeriodFigures period_figures(const RecordsByDay& records, QDate from, QDate to);
+
 // One line of the summary as the report prints it: a label and its figure.
 struct SummaryLine {
     QString label;
@@ -81,6 +90,10 @@ inline const QString kPeriodSummaryTitle = QStringLiteral("Podsumowanie okresu")
 // danych"; known precipitation without a dry day is a dry run of "0 dni". A
 // number and its unit are joined by UNIT_SPACE.
 std::vector<SummaryLine> period_summary_lines(const PeriodFigures& figures);
+
+// A computed figure as the summary writes it: rounded to one decimal place
+// (halves away from zero), always with that decimal, -0.0 as 0.0.
+QString one_decimal_text(double value);
 
 // The definitions printed in a short note under the block.
 QString period_summary_note();

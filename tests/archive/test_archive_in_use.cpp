@@ -16,6 +16,7 @@
 #include "app_harness.h"
 #include "archive_fixtures.h"
 #include "lists/read_only_combo.h"
+#include "normals_fixtures.h"
 #include "pdf_reader.h"
 #include "settings_dialogs/api_key_dialog.h"
 #include "test_server.h"
@@ -61,6 +62,8 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     const std::string january = days_body(jan(1), jan(31));
     server_.script("HEAD", "/", Reply::with_status(200));
     server_.script("GET", "/point/daily", Reply::ok(january, "application/json"));
+    // The normal too, which the archive keeps and the report offline takes from it.
+    server_.script("GET", "/point/normals", Reply::ok(testworld::kNormals, "application/json"));
     QVERIFY(program_.start(server_, QDateTime(QDate(2025, 2, 10), QTime(9, 30))));
     ZorvaApp* app = program_.app.get();
 
@@ -126,6 +129,7 @@ void ArchiveInUseTest::lookup_and_report_work_from_the_archive_once_the_service_
     online_rows.replaceInStrings("10-02-2025, godz. 09:30", "20-02-2025, godz. 07:00");
     QCOMPARE(offline_rows, online_rows);
     QVERIFY(offline_rows.contains("31-01-2025 -2.0 3.5 - 0.0 - -"));
+    QVERIFY(offline_rows.contains(QStringLiteral("Na tle normy 1991–2020")));
 
     // And with the service back but no key: nothing is asked, the archive
     // still shows the day and makes the report, and says what is missing.

@@ -1,9 +1,11 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "archive/open_archive.h"
 #include "archive_fixtures.h"
+#include "normals_fixtures.h"
 #include "postgres_server.h"
 
 using namespace zorva;
@@ -28,6 +30,9 @@ class RecordArchiveTest : public QObject {
     void answers_that_cannot_be_filed_are_not_kept_data();
     void answers_that_cannot_be_filed_are_not_kept();
     void contents_count_days_by_place();
+    void normals_are_kept_beside_the_records();
+    void an_archive_of_the_first_version_gains_the_normals();
+    void damaged_normals_are_said_and_not_used();
 
   private:
     bool on_server() const;
@@ -36,6 +41,9 @@ class RecordArchiveTest : public QObject {
     std::unique_ptr<RecordArchive> open_archive() const;
     // What the archive holds, read past the program: "day|record" rows.
     QStringList stored();
+    // Runs `statements` on the archive past the program (on the server as
+    // the program's own role); the first value of the last row in `output`.
+    bool sql(const QString& statements, QString* output = nullptr);
 
     std::unique_ptr<QTemporaryDir> folder_;
     PostgresServer server_;
@@ -92,6 +100,38 @@ QStringList RecordArchiveTest::stored() {
         return {QString::fromStdString(server_.last_error())};
     }
     return QString::fromStdString(rows).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool RecordArchiveTest::sql(const QString& statements, QString* output) {
+    if (on_server()) {
+        std::string rows;
+        const bool done =
+            server_.sql_in(database_, "SET ROLE zorva; " + statements.toStdString(), &rows);
+        if (output != nullptr) {
+            *output = QString::fromStdString(rows).trimmed();
+        }
+        return done;
+    }
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "test-sql");
+        db.setDatabaseName(archive_path());
+        done = QDir().mkpath(QFileInfo(archive_path()).absolutePath()) && db.open();
+        QSqlQuery query(db);
+        for (const QString& statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!done || statement.trimmed().isEmpty()) {
+                continue;
+            }
+            done = query.exec(statement);
+            if (done && output != nullptr && query.next()) {
+                *output = query.value(0).toString();
+            }
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("test-sql");
+    return done;
 }
 
 void RecordArchiveTest::records_are_kept_as_received_across_reopening() {
@@ -249,6 +289,87 @@ void RecordArchiveTest::contents_count_days_by_place() {
     QVERIFY(contents->places[1].place == kMakow);
     QCOMPARE(contents->places[1].days, qint64(4));
     QCOMPARE(contents->days(), qint64(5));
+}
+
+void RecordArchiveTest::normals_are_kept_beside_the_records() {
+    const QByteArray normals = QByteArray::fromStdString(kNormals);
+    QVERIFY(open_archive()->store_normals(kMakow, normals, at(2)));
+    // Not normals at all: nothing is kept.
+    QVERIFY(
+        !open_archive()->store_normals(kKarniewo, R"({"data":[{"month":1,"tavg":"x"}]})", at(2)));
+    QVERIFY(!open_archive()->store_normals(kKarniewo, "<html>", at(2)));
+
+    const std::unique_ptr<RecordArchive> archive = open_archive();
+    std::optional<ArchivedNormals> kept = archive->normals(kMakow);
+    QVERIFY(kept);
+    QCOMPARE(kept->fetched, at(2));
+    QCOMPARE(*kept->normals.month(1)->tavg, -1.9);
+    QCOMPARE(*kept->normals.month(12)->prcp, 36.0);
+    QCOMPARE(*kept->normals.month(4), MonthNormal{});
+    QVERIFY(!kept->normals.month(5)->prcp);
+    QVERIFY(!archive->normals(kKarniewo));
+
+    // An older fetch written later changes nothing; a newer one replaces it.
+    const QByteArray other = R"({"data":[{"month":1,"tavg":5.5}]})";
+    QVERIFY(archive->store_normals(kMakow, other, at(1)));
+    QCOMPARE(*archive->normals(kMakow)->normals.month(1)->tavg, -1.9);
+    QVERIFY(archive->store_normals(kMakow, other, at(3)));
+    kept = open_archive()->normals(kMakow);
+    QCOMPARE(*kept->normals.month(1)->tavg, 5.5);
+    QVERIFY(!kept->normals.month(2));
+    QCOMPARE(kept->fetched, at(3));
+}
+
+void RecordArchiveTest::an_archive_of_the_first_version_gains_the_normals() {
+    // The tables and one record as the program's first version left them.
+    const QString record = R"({"date":"2025-01-05","tmin":1})";
+    const QString first_version =
+        on_server()
+            ? QStringLiteral(
+                  "CREATE TABLE daily_records (lat text NOT NULL, lon text NOT NULL,"
+                  " day date NOT NULL, record text NOT NULL, fetched bigint NOT NULL,"
+                  " PRIMARY KEY (lat, lon, day));"
+                  " CREATE TABLE covered_ranges (lat text NOT NULL, lon text NOT NULL,"
+                  " first_day date NOT NULL, last_day date NOT NULL, fetched bigint NOT NULL,"
+                  " PRIMARY KEY (lat, lon, first_day, last_day));"
+                  " CREATE TABLE zorva_schema (version integer NOT NULL);"
+                  " INSERT INTO zorva_schema (version) VALUES (1);")
+            : QStringLiteral(
+                  "CREATE TABLE daily_records (lat TEXT NOT NULL, lon TEXT NOT NULL,"
+                  " day TEXT NOT NULL, record TEXT NOT NULL, fetched INTEGER NOT NULL,"
+                  " PRIMARY KEY (lat, lon, day)) WITHOUT ROWID;"
+                  " CREATE TABLE covered_ranges (lat TEXT NOT NULL, lon TEXT NOT NULL,"
+                  " first_day TEXT NOT NULL, last_day TEXT NOT NULL, fetched INTEGER NOT NULL,"
+                  " PRIMARY KEY (lat, lon, first_day, last_day)) WITHOUT ROWID;"
+                  " PRAGMA user_version = 1; PRAGMA application_id = 1515345473;");
+    QVERIFY(sql(first_version + QStringLiteral(" INSERT INTO daily_records VALUES"
+                                               " ('52.8661', '21.0998', '2025-01-05', '%1', 0)")
+                                    .arg(record)));
+
+    const std::unique_ptr<RecordArchive> archive = open_archive();
+    QVERIFY(!archive->normals(kMakow));
+    QVERIFY(!archive->skipped());
+    const std::optional<ArchivedDay> day = archive->day(kMakow, jan(5));
+    QVERIFY(day);
+    QCOMPARE(QString::fromStdString(day->record.dump()), record);
+    QVERIFY(archive->store_normals(kMakow, QByteArray::fromStdString(kNormals), at(4)));
+    QCOMPARE(*open_archive()->normals(kMakow)->normals.month(2)->tavg, -1.0);
+
+    QString version;
+    QVERIFY(sql(on_server() ? "SELECT max(version) FROM zorva_schema" : "PRAGMA user_version",
+                &version));
+    QCOMPARE(version, QStringLiteral("2"));
+}
+
+void RecordArchiveTest::damaged_normals_are_said_and_not_used() {
+    QVERIFY(open_archive()->store_normals(kMakow, QByteArray::fromStdString(kNormals), at(2)));
+    QVERIFY(sql(R"(UPDATE climate_normals SET answer = '{"data":7}')"));
+    const std::unique_ptr<RecordArchive> archive = open_archive();
+    CapturedErrors errors;
+    QVERIFY(!archive->normals(kMakow));
+    QCOMPARE(errors.lines().size(), 1);
+    QVERIFY2(errors.lines().first().contains("uszkodzony zapis normy klimatycznej"),
+             qPrintable(errors.lines().first()));
 }
 
 QTEST_MAIN(RecordArchiveTest)

@@ -25,6 +25,7 @@ class ServerArchiveTest : public QObject {
     void foreign_or_newer_tables_are_left_alone_data();
     void foreign_or_newer_tables_are_left_alone();
     void role_that_may_only_read();
+    void reader_of_first_version_tables_goes_without_normals();
     void server_away_costs_one_attempt_per_action();
     void password_from_the_keyring_or_pgpass();
     void unknown_authority_is_refused();
@@ -82,10 +83,10 @@ void ServerArchiveTest::foreign_or_newer_tables_are_left_alone_data() {
         << "CREATE TABLE daily_records (lat text, lon text, day text, record text);"
         << "tabele innego programu";
     QTest::newRow("a newer archive")
-        << "CREATE TABLE zorva_schema (version integer); INSERT INTO zorva_schema VALUES (2);"
+        << "CREATE TABLE zorva_schema (version integer); INSERT INTO zorva_schema VALUES (3);"
            " CREATE TABLE daily_records (lat text, lon text, day date, record text, fetched bigint,"
            " extra text);"
-        << "nowszą wersję programu (2)";
+        << "nowszą wersję programu (3)";
 }
 
 void ServerArchiveTest::foreign_or_newer_tables_are_left_alone() {
@@ -134,6 +135,35 @@ void ServerArchiveTest::role_that_may_only_read() {
     QVERIFY2(errors.lines().first().contains("tylko czytać"), qPrintable(errors.lines().first()));
     QCOMPARE(rows("SELECT count(*) FROM daily_records WHERE record LIKE '%\"tmin\":9%'"),
              std::string("0"));
+}
+
+void ServerArchiveTest::reader_of_first_version_tables_goes_without_normals() {
+    QVERIFY2(
+        server_.sql_in(database_,
+                       "SET ROLE zorva;"
+                       " CREATE TABLE daily_records (lat text NOT NULL, lon text NOT NULL,"
+                       " day date NOT NULL, record text NOT NULL, fetched bigint NOT NULL,"
+                       " PRIMARY KEY (lat, lon, day));"
+                       " CREATE TABLE covered_ranges (lat text NOT NULL, lon text NOT NULL,"
+                       " first_day date NOT NULL, last_day date NOT NULL, fetched bigint NOT NULL,"
+                       " PRIMARY KEY (lat, lon, first_day, last_day));"
+                       " CREATE TABLE zorva_schema (version integer NOT NULL);"
+                       " INSERT INTO zorva_schema (version) VALUES (1);"
+                       " INSERT INTO daily_records VALUES"
+                       " ('52.8661', '21.0998', '2025-01-05', '{\"tmin\":1}', 0);"
+                       " GRANT SELECT ON ALL TABLES IN SCHEMA public TO czytelnik"),
+        server_.last_error().c_str());
+
+    const std::unique_ptr<RecordArchive> reader = open_as("czytelnik", "haslo-czytelnika");
+    CapturedErrors errors;
+    QVERIFY(reader->day(kMakow, jan(5)));
+    QVERIFY(!reader->normals(kMakow));
+    QVERIFY(!reader->store_normals(kMakow, R"({"data":[{"month":1,"tavg":1.5}]})", at(1)));
+    QVERIFY(!reader->skipped());
+    QCOMPARE(errors.lines().size(), 1);
+    QVERIFY2(errors.lines().first().contains("nie może dodać tabeli norm klimatycznych"),
+             qPrintable(errors.lines().first()));
+    QCOMPARE(rows("SELECT max(version) FROM zorva_schema"), std::string("1"));
 }
 
 void ServerArchiveTest::server_away_costs_one_attempt_per_action() {

@@ -61,7 +61,8 @@ std::vector<nlohmann::json> unknown_days(int count) {
 
 // Writes the report's table and disclaimer under a fixed page frame, as the
 // export lays them out, and the chart page when asked (no summary page).
-void write_report(const std::vector<nlohmann::json>& records, const QString& path, bool charts) {
+void write_report(const std::vector<nlohmann::json>& records, const QString& path, bool charts,
+                  const ClimateNormals* normals = nullptr) {
     PDFReport pdf(report_logo_path(), QString());
     set_report_page_frame(pdf, {QStringLiteral("Różan"), QDate(2025, 1, 1), QDate(2025, 1, 31),
                                 QDateTime(QDate(2025, 3, 5), QTime(14, 7))});
@@ -70,7 +71,7 @@ void write_report(const std::vector<nlohmann::json>& records, const QString& pat
     add_report_table(pdf, records);
     add_report_disclaimer(pdf);
     if (charts) {
-        add_chart_page(pdf, records);
+        add_chart_page(pdf, records, normals);
     }
     pdf.output(path);
 }
@@ -104,6 +105,21 @@ int pixels_like(const QImage& image, const QRectF& band_mm, const QColor& colour
 
 const QColor kMean(0xb3, 0x5c, 0x00);
 const QColor kRain(0x2b, 0x7a, 0x0b);
+const QColor kNormal(0x4b, 0x00, 0x82);
+
+// A normal with the same mean and total every month, but none for July.
+ClimateNormals level_normals(double tavg, double prcp) {
+    ClimateNormals normals;
+    for (int month = 1; month <= 12; ++month) {
+        if (month != 7) {
+            MonthNormal normal;
+            normal.tavg = tavg;
+            normal.prcp = prcp;
+            normals.months[static_cast<std::size_t>(month - 1)] = normal;
+        }
+    }
+    return normals;
+}
 
 }  // namespace
 
@@ -116,6 +132,8 @@ class ChartPageTest : public QObject {
     void chart_page_ends_the_report();
     void table_pages_stay_as_they_were();
     void missing_means_leave_a_gap_in_the_line();
+    void normal_on_the_charts_data();
+    void normal_on_the_charts();
 
   private:
     QTemporaryDir out_;
@@ -274,6 +292,66 @@ void ChartPageTest::missing_means_leave_a_gap_in_the_line() {
     // Rain bars stand in the lower chart only.
     QVERIFY(pixels_like(page, days_band(0, 28, 166, 254), kRain, dpi) > 200);
     QCOMPARE(pixels_like(page, days_band(0, 28, 40, 128), kRain, dpi), 0);
+}
+
+void ChartPageTest::normal_on_the_charts_data() {
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("markers");  // the bars are months
+    QTest::newRow("31 days, daily bars") << QDate(2025, 1, 1) << 31 << false;
+    QTest::newRow("half a year, weekly bars") << QDate(2024, 10, 1) << 182 << false;
+    QTest::newRow("10 years, monthly bars") << QDate(2015, 1, 1) << 3653 << true;
+}
+
+void ChartPageTest::normal_on_the_charts() {
+    QFETCH(QDate, first);
+    QFETCH(int, count);
+    QFETCH(bool, markers);
+    const QString plain = out_.filePath(QStringLiteral("bez-normy.pdf"));
+    const QString with = out_.filePath(QStringLiteral("z-norma.pdf"));
+    // A level normal of 40 °C, above every day of the records (at most about
+    // 27 °C), and of 400 mm a month, above every monthly total.
+    const ClimateNormals normals = level_normals(40, 400);
+    write_report(days(first, count), plain, true);
+    write_report(days(first, count), with, true, &normals);
+
+    const PdfContents pdf = testworld::read_pdf_text(with);
+    const int last = pdf.pages;
+    QVERIFY(
+        pdf.find(QStringLiteral("Tmin–Tmax Średnia Norma 1991–2020 (średnia miesięczna)"), last));
+    QCOMPARE(pdf.find(QStringLiteral("Norma 1991–2020 (suma miesięczna)"), last) != nullptr,
+             markers);
+    QVERIFY(!testworld::read_pdf_text(plain).all_text().contains(QStringLiteral("Norma")));
+
+    const int dpi = 100;
+    const QImage page = testworld::render_pdf_page(with, last, dpi);
+    const QImage page_plain = testworld::render_pdf_page(plain, last, dpi);
+    QVERIFY(!page.isNull() && !page_plain.isNull());
+    const QRectF temperature(QPointF(24, 40), QPointF(196, 128));
+    const QRectF precipitation(QPointF(24, 166), QPointF(196, 254));
+    QCOMPARE(pixels_like(page_plain, temperature, kNormal, dpi), 0);
+    QCOMPARE(pixels_like(page_plain, precipitation, kNormal, dpi), 0);
+    // The scale reaches the normal: its steps run along the top of the plot,
+    // above every value.
+    const QRectF top_band(QPointF(24, 40), QPointF(196, 52));
+    QVERIFY(pixels_like(page, top_band, kNormal, dpi) > 100);
+    // Dashed: the stretch has gaps.
+    int gaps = 0;
+    bool in_dash = false;
+    const double scale = dpi / 25.4;
+    for (int x = int(30 * scale); x < int(190 * scale); ++x) {
+        bool dash = false;
+        for (int y = int(40 * scale); y < int(52 * scale) && !dash; ++y) {
+            const QColor pixel = page.pixelColor(x, y);
+            dash = std::abs(pixel.red() - kNormal.red()) + std::abs(pixel.green()) +
+                       std::abs(pixel.blue() - kNormal.blue()) <
+                   60;
+        }
+        gaps += in_dash && !dash ? 1 : 0;
+        in_dash = dash;
+    }
+    QVERIFY2(gaps > 20, qPrintable(QString::number(gaps)));
+    QCOMPARE(pixels_like(page, precipitation, kNormal, dpi) > 100, markers);
 }
 
 QTEST_MAIN(ChartPageTest)

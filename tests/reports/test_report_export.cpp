@@ -69,6 +69,7 @@ void ReportExportTest::export_outcome_data() {
     QTest::addColumn<QString>("setup");  // what the case changes before the export
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("answer");  // file name given to the dialog, empty: cancel
+    // The range query, and the place's normal for a PDF that gets as far as its layout.
     QTest::addColumn<int>("requests");
     QTest::addColumn<int>("dialogs");
     QTest::addColumn<QString>("title");  // of the one message box, empty: none
@@ -103,12 +104,12 @@ void ReportExportTest::export_outcome_data() {
     }
     QTest::newRow("no server") << "no server" << 200 << saved << 0 << 0 << "Błąd" << api << false;
     QTest::newRow("records of numbers")
-        << "numbers" << 200 << saved << 1 << 1 << "Błąd" << not_saved << false;
+        << "numbers" << 200 << saved << 2 << 1 << "Błąd" << not_saved << false;
     QTest::newRow("folder is a file")
-        << "" << 200 << "plik.txt/raport.pdf" << 1 << 1 << "Błąd" << not_saved << false;
+        << "" << 200 << "plik.txt/raport.pdf" << 2 << 1 << "Błąd" << not_saved << false;
     QTest::newRow("missing folder")
-        << "" << 200 << "brak/raport.pdf" << 1 << 1 << "Błąd" << not_saved << false;
-    QTest::newRow("saved") << "" << 200 << saved << 1 << 1 << "Raport"
+        << "" << 200 << "brak/raport.pdf" << 2 << 1 << "Błąd" << not_saved << false;
+    QTest::newRow("saved") << "" << 200 << saved << 2 << 1 << "Raport"
                            << "Zapisano raport PDF:\n"
                            << true;
 }
