@@ -391,6 +391,38 @@ QSqlQuery* ServerArchive::statement(Statement which, QSqlError* error) {
     return query.get();
 }
 
+bool ServerArchive::store(Statement which, const std::vector<QVariant>& values) {
+    for (int attempt = 0;; ++attempt) {
+        QSqlError error;
+        if (QSqlQuery* query = run(which, values, &error)) {
+            // Read to the end, so that a failure at the end is seen too.
+            bool answered = false;
+            while (query->next()) {
+                answered = true;
+            }
+            error = query->lastError();
+            query->finish();
+            if (answered && !error.isValid()) {
+                return true;
+            }
+        }
+        if (!error.isValid() && state_ != State::Open) {
+            return false;  // already said
+        }
+        if (writes_refused(error)) {
+            stores_refused_ = true;
+            std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
+                      << ": rola może tylko czytać, zapis pominięty ("
+                      << failure_of(error).toStdString() << ")" << std::endl;
+            return false;
+        }
+        if (!worth_repeating(error) || attempt == 2) {
+            give_up(failure_of(error));
+            return false;
+        }
+    }
+}
+
 bool ServerArchive::store_records(const RecordsToStore& records) {
     if (stores_refused_ || !ensure_open()) {
         return false;
@@ -419,35 +451,7 @@ bool ServerArchive::store_records(const RecordsToStore& records) {
         fetched,
         records.covers_range ? 1 : 0,
     };
-    for (int attempt = 0;; ++attempt) {
-        QSqlError error;
-        if (QSqlQuery* store = run(kStore, values, &error)) {
-            // Read to the end, so that a failure at the end is seen too.
-            bool answered = false;
-            while (store->next()) {
-                answered = true;
-            }
-            error = store->lastError();
-            store->finish();
-            if (answered && !error.isValid()) {
-                return true;
-            }
-        }
-        if (!error.isValid() && state_ != State::Open) {
-            return false;  // already said
-        }
-        if (writes_refused(error)) {
-            stores_refused_ = true;
-            std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
-                      << ": rola może tylko czytać, zapis pominięty ("
-                      << failure_of(error).toStdString() << ")" << std::endl;
-            return false;
-        }
-        if (!worth_repeating(error) || attempt == 2) {
-            give_up(failure_of(error));
-            return false;
-        }
-    }
+    return store(kStore, values);
 }
 
 bool ServerArchive::read_rows(Statement which, const std::vector<QVariant>& values,
@@ -520,34 +524,7 @@ bool ServerArchive::store_normals_text(const ArchivePlace& place, const QByteArr
     const std::vector<QVariant> values = {
         place.lat, place.lon, kNormalsFirstYear, kNormalsLastYear, QString::fromUtf8(body), fetched,
     };
-    for (int attempt = 0;; ++attempt) {
-        QSqlError error;
-        if (QSqlQuery* store = run(kStoreNormals, values, &error)) {
-            bool answered = false;
-            while (store->next()) {
-                answered = true;
-            }
-            error = store->lastError();
-            store->finish();
-            if (answered && !error.isValid()) {
-                return true;
-            }
-        }
-        if (!error.isValid() && state_ != State::Open) {
-            return false;  // already said
-        }
-        if (writes_refused(error)) {
-            stores_refused_ = true;
-            std::cerr << "ZORVA: archiwum na serwerze " << server_.display().toStdString()
-                      << ": rola może tylko czytać, zapis pominięty ("
-                      << failure_of(error).toStdString() << ")" << std::endl;
-            return false;
-        }
-        if (!worth_repeating(error) || attempt == 2) {
-            give_up(failure_of(error));
-            return false;
-        }
-    }
+    return store(kStoreNormals, values);
 }
 
 std::optional<std::optional<ServerArchive::KeptRecord>> ServerArchive::read_normals(

@@ -76,6 +76,10 @@ class ServerArchive : public RecordArchive {
     // which has been said already).
     QSqlQuery* run(Statement which, const std::vector<QVariant>& values, QSqlError* error);
     bool connection_lost() const;
+    // Runs a storing statement, tried up to three times while the failure is
+    // worth repeating; false, with one line on standard error, when it was not
+    // stored (a role that may only read is said once and not asked again).
+    bool store(Statement which, const std::vector<QVariant>& values);
     // Runs the statement and hands each row to `row`; false, with one line
     // on standard error, when it failed at any point.
     bool read_rows(Statement which, const std::vector<QVariant>& values,

@@ -353,8 +353,8 @@ bool SqliteArchive::store_records(const RecordsToStore& records) {
     return true;
 }
 
-std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_day(
-    const ArchivePlace& place, const QString& day) {
+std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_one(
+    const QString& select, const ArchivePlace& place, const std::vector<QVariant>& after_place) {
     if (!ensure_open()) {
         return std::nullopt;
     }
@@ -363,9 +363,11 @@ std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_day(
     {
         QSqlQuery query(QSqlDatabase::database(connection_, false));
         query.setForwardOnly(true);
-        query.prepare(kSelectDay);
+        query.prepare(select);
         bind_place(query, place);
-        query.bindValue(2, day);
+        for (std::size_t i = 0; i < after_place.size(); ++i) {
+            query.bindValue(static_cast<int>(2 + i), after_place[i]);
+        }
         if (!query.exec()) {
             failure = failure_of(query);
         } else if (query.next()) {
@@ -377,6 +379,11 @@ std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_day(
         return std::nullopt;
     }
     return found;
+}
+
+std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_day(
+    const ArchivePlace& place, const QString& day) {
+    return read_one(kSelectDay, place, {day});
 }
 
 std::optional<SqliteArchive::KeptRange> SqliteArchive::read_range(const ArchivePlace& place,
@@ -455,29 +462,7 @@ bool SqliteArchive::store_normals_text(const ArchivePlace& place, const QByteArr
 
 std::optional<std::optional<SqliteArchive::KeptRecord>> SqliteArchive::read_normals(
     const ArchivePlace& place) {
-    if (!ensure_open()) {
-        return std::nullopt;
-    }
-    QString failure;
-    std::optional<KeptRecord> found;
-    {
-        QSqlQuery query(QSqlDatabase::database(connection_, false));
-        query.setForwardOnly(true);
-        query.prepare(kSelectNormals);
-        bind_place(query, place);
-        query.bindValue(2, kNormalsFirstYear);
-        query.bindValue(3, kNormalsLastYear);
-        if (!query.exec()) {
-            failure = failure_of(query);
-        } else if (query.next()) {
-            found = KeptRecord{query.value(0).toByteArray(), query.value(1).toLongLong()};
-        }
-    }
-    if (!failure.isEmpty()) {
-        skip(failure);
-        return std::nullopt;
-    }
-    return found;
+    return read_one(kSelectNormals, place, {kNormalsFirstYear, kNormalsLastYear});
 }
 
 std::optional<ArchiveContents> SqliteArchive::contents() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 #include "archive/record_archive.h"
 
@@ -55,6 +57,11 @@ class SqliteArchive : public RecordArchive {
     // Sets `locked` when another program's lock was in the way.
     QString set_up_file(bool* locked);
     void skip(const QString& reason);
+    // The one row `select` finds for `place` (bound first) and the values
+    // bound after it: none found, or nothing at all when the file failed.
+    std::optional<std::optional<KeptRecord>> read_one(const QString& select,
+                                                      const ArchivePlace& place,
+                                                      const std::vector<QVariant>& after_place);
     // After a failed set-up of a file this run created, unless another
     // program has it open.
     void remove_empty_file_left_by_set_up() const;

@@ -18,6 +18,15 @@
 namespace zorva {
 namespace {
 
+// The grey italic note that closes a section, then the table's font again.
+void add_section_note(PDFReport& pdf, const QString& note) {
+    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
+    pdf.set_text_color(90, 90, 90);
+    pdf.multi_cell(0, 4.5, note);
+    pdf.set_text_color(0, 0, 0);
+    pdf.set_font(PDFReport::kFamily, QString(), 8);
+}
+
 constexpr double kPageBreakMargin = 12;
 // The summary's rows: label column and row height.
 constexpr double kSummaryLabelWidth = 80;
@@ -129,11 +138,7 @@ void add_period_summary(PDFReport& pdf, const RecordsByDay& records, QDate from,
         pdf.line(left, pdf.get_y(), right, pdf.get_y());
     }
     pdf.ln(4);
-    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
-    pdf.set_text_color(90, 90, 90);
-    pdf.multi_cell(0, 4.5, period_summary_note());
-    pdf.set_text_color(0, 0, 0);
-    pdf.set_font(PDFReport::kFamily, QString(), 8);
+    add_section_note(pdf, period_summary_note());
 }
 
 void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from, QDate to,
@@ -212,11 +217,7 @@ void add_against_normal(PDFReport& pdf, const RecordsByDay& records, QDate from,
         pdf.line(left, pdf.get_y(), left + width, pdf.get_y());
     }
     pdf.ln(1.5);
-    pdf.set_font(PDFReport::kFamily, QStringLiteral("I"), 8);
-    pdf.set_text_color(90, 90, 90);
-    pdf.multi_cell(0, 4.5, against_normal_note());
-    pdf.set_text_color(0, 0, 0);
-    pdf.set_font(PDFReport::kFamily, QString(), 8);
+    add_section_note(pdf, against_normal_note());
 }
 
 PdfProperties report_properties(const ReportFacts& facts) {
